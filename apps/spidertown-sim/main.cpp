@@ -1,0 +1,111 @@
+// spidertown-sim: runs a scene headless with a fixed clock and prints what
+// happened as JSON lines: one per log line, then the stored preferences.
+#include <CLI/CLI.hpp>
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+#include <nlohmann/json.hpp>
+
+#include "content/game_scenes.h"
+#include "platform/engine/engine.h"
+#include "sim_options.h"
+
+namespace {
+
+constexpr int kBadArguments = 2;
+constexpr int kUnknownScene = 3;
+
+nlohmann::json prefsAsJson(st::PreferenceStore& prefs) {
+    nlohmann::json out = nlohmann::json::object();
+    for (const auto& e : prefs.entries()) {
+        switch (e.type) {
+            case st::PrefType::Int: out[e.key] = e.intValue; break;
+            case st::PrefType::Float: out[e.key] = e.floatValue; break;
+            case st::PrefType::String: out[e.key] = e.stringValue; break;
+        }
+    }
+    return out;
+}
+
+void printLogLines(const st::Log& log, std::size_t& printed) {
+    const auto& lines = log.lines();
+    for (; printed < lines.size(); ++printed) {
+        const auto& l = lines[printed];
+        nlohmann::json j = {{"t", l.gameTime}, {"frame", l.frame}, {"log", l.text}};
+        if (l.level != st::LogLevel::Info) j["level"] = st::toString(l.level);
+        std::cout << j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    st::sim::SimOptions opt;
+    std::vector<std::string> sets;
+    CLI::App app{"Runs a Spider Town scene headless and prints its log and preferences as JSON lines"};
+    app.add_option("--scene", opt.scene, "scene to run")->required();
+    app.add_option("--seconds", opt.seconds, "seconds to run")
+        ->required()
+        ->check(CLI::Validator(
+            [](std::string& v) {
+                char* end = nullptr;
+                double d = std::strtod(v.c_str(), &end);
+                return (v.empty() || *end || !(d >= 0)) ? "must be a number of seconds, 0 or more" : "";
+            },
+            "SECONDS"));
+    app.add_option("--seed", opt.seed, "seed of the random draws");
+    app.add_option("--prefs", opt.prefsPath, "preference store file (default: in memory)");
+    app.add_option("--set", sets, "preset a preference: KEY=i:1, KEY=f:0.5 or KEY=s:text");
+    app.add_option("--fps", opt.fps, "simulated frames per second")->check(CLI::Range(1.0, 10000.0));
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::CallForHelp& e) {
+        return app.exit(e);
+    } catch (const CLI::ParseError& e) {
+        std::cerr << "spidertown-sim: " << e.what() << "\n";
+        return kBadArguments;
+    }
+    for (const auto& s : sets) {
+        std::string error;
+        auto preset = st::sim::parsePreset(s, error);
+        if (!preset) {
+            std::cerr << "spidertown-sim: " << error << "\n";
+            return kBadArguments;
+        }
+        opt.presets.push_back(*preset);
+    }
+
+    st::EngineConfig config;
+    config.seed = opt.seed;
+    config.prefsPath = opt.prefsPath;
+    config.echoLog = false;
+    config.fixedFramesPerSecond = opt.fps;
+    st::Engine engine(std::move(config));
+    st::registerGameScenes(engine);
+    if (!engine.hasScene(opt.scene)) {
+        std::cerr << "spidertown-sim: unknown scene '" << opt.scene << "'; known:";
+        for (const auto& n : engine.sceneRegistry().names()) std::cerr << " '" << n << "'";
+        std::cerr << "\n";
+        return kUnknownScene;
+    }
+    for (const auto& p : opt.presets) {
+        switch (p.type) {
+            case st::PrefType::Int: engine.prefs().setInt(p.key, p.intValue); break;
+            case st::PrefType::Float: engine.prefs().setFloat(p.key, p.floatValue); break;
+            case st::PrefType::String: engine.prefs().setString(p.key, p.stringValue); break;
+        }
+    }
+
+    std::size_t printed = 0;
+    engine.loadScene(opt.scene);
+    const double end = engine.time().unscaledTime + opt.seconds - 1e-9;
+    // Unscaled time, so a paused game still comes to an end.
+    while (engine.time().unscaledTime < end && !engine.quitRequested()) {
+        engine.frame();
+        printLogLines(engine.log(), printed);
+    }
+    printLogLines(engine.log(), printed);
+    engine.prefs().flush();
+    std::cout << nlohmann::json{{"prefs", prefsAsJson(engine.prefs())}}.dump() << std::endl;
+    return 0;
+}

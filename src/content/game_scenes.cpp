@@ -1,0 +1,12 @@
+#include "content/game_scenes.h"
+
+#include "content/demo_scene.h"
+#include "platform/engine/engine.h"
+
+namespace st {
+
+void registerGameScenes(Engine& engine) {
+    registerDemoScene(engine);
+}
+
+}  // namespace st

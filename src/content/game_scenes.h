@@ -1,0 +1,9 @@
+#pragma once
+// Registers every scene and template of the game with an engine, in build order.
+namespace st {
+
+class Engine;
+
+void registerGameScenes(Engine& engine);
+
+}  // namespace st

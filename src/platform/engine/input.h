@@ -1,0 +1,84 @@
+#pragma once
+// Keys, pointer (mouse or touch) and gamepad axes as the game reads them in a
+// frame. Devices and test scripts queue events; the engine applies them at
+// the start of each frame, so "went down this frame" holds for one frame.
+#include <array>
+#include <string>
+#include <vector>
+
+#include "platform/engine/math.h"
+
+namespace st {
+
+enum class Key {
+    Escape,  // also the device's back key
+    Space,
+    Tab,
+    P,
+    G,
+    Enter,
+    Backspace,
+    Up,
+    Down,
+    Left,
+    Right,
+    W,
+    A,
+    S,
+    D,
+    F11,
+    F12,
+    Count
+};
+
+enum class Axis { Horizontal, Vertical, Count };
+
+struct PointerState {
+    float x = 0, y = 0;  // screen pixels, from the top-left
+    bool held = false;
+    bool wentDown = false;
+    bool wentUp = false;
+};
+
+class Input {
+public:
+    // Event side (devices, scripts, tests).
+    void press(Key key);
+    void release(Key key);
+    void pressBackKey() { press(Key::Escape); }
+    void tap(Key key);  // down this frame, up the next
+    void pointerMove(float x, float y);
+    void pointerDown(float x, float y);
+    void pointerUp(float x, float y);
+    void typeText(const std::string& utf8);
+    void setAxis(Axis axis, float value);
+
+    // Frame side (components).
+    bool keyDown(Key key) const { return down_[index(key)]; }
+    bool key(Key key) const { return held_[index(key)]; }
+    bool keyUp(Key key) const { return up_[index(key)]; }
+    const PointerState& pointer() const { return pointer_; }
+    const std::string& textTyped() const { return text_; }
+    float axis(Axis a) const { return axes_[static_cast<int>(a)]; }
+
+    // Called by the engine at the start of a frame.
+    void beginFrame();
+
+private:
+    static int index(Key k) { return static_cast<int>(k); }
+    struct Event {
+        enum Kind { KeyDown, KeyUp, PointerMove, PointerDown, PointerUp, Text } kind;
+        Key key = Key::Escape;
+        float x = 0, y = 0;
+        std::string text;
+    };
+    std::vector<Event> queued_;
+    std::vector<Key> tapped_;
+    std::vector<Key> releaseNextFrame_;
+    std::array<bool, static_cast<int>(Key::Count)> held_{}, down_{}, up_{};
+    std::array<float, static_cast<int>(Axis::Count)> axes_{};
+    PointerState pointer_;
+    std::string text_;
+};
+
+}  // namespace st

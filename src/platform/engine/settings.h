@@ -1,0 +1,16 @@
+#pragma once
+// Engine settings that the game reads and the options menu changes.
+namespace st {
+
+struct EngineSettings {
+    int qualityLevel = 3;   // 1 (fastest) to 5 (best)
+    int textureLimit = 0;   // 0 full, 1 half, 2 quarter resolution
+    int screenWidth = 1280;
+    int screenHeight = 720;
+    bool fullScreen = false;
+};
+
+// Physical memory of the device in megabytes, read from the OS.
+int deviceMemoryMB();
+
+}  // namespace st
