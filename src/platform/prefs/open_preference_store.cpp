@@ -58,6 +58,8 @@ std::unique_ptr<PreferenceStore> openPreferenceStore(const std::string& path, Er
     std::string movedNote;
 
     if (check.state == PreferenceFileState::NotAStore) {
+        // Closing must not checkpoint a foreign WAL into its file: it moves aside as it was.
+        if (db) sqlite3_db_config(db.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
         db.reset();
         const std::string what = "preferences: " + path + " is not a usable preference store (" + check.reason + ")";
         std::string error;
