@@ -36,7 +36,7 @@ bool Component::isInvoking() const { return engine().delayedCalls().isPending(th
 
 void Component::startRoutine(const std::string& name, Routine routine) {
     Engine& e = engine();
-    if (!isActiveAndEnabled() && !owner_->activeInHierarchy()) {
+    if (!owner_->activeInHierarchy()) {
         // A switched-off object runs no routines.
         e.log().warning("routine " + name + " not started: " + owner_->name() + " is inactive");
         return;
