@@ -127,7 +127,8 @@ int createPreferenceSchema(sqlite3* db) {
         "BEGIN IMMEDIATE;"
         "CREATE TABLE prefs ("
         " key TEXT PRIMARY KEY NOT NULL,"
-        " type TEXT NOT NULL CHECK (type IN ('int', 'float', 'string')),"
+        // Spelled out: an IN list here would build a temporary table on every write.
+        " type TEXT NOT NULL CHECK (type = 'int' OR type = 'float' OR type = 'string'),"
         " value"
         ") WITHOUT ROWID;"
         "PRAGMA application_id = " +
