@@ -1,0 +1,49 @@
+#pragma once
+// Triangle meshes with a local bounding box. Triangles wind clockwise when
+// seen from outside, so in the engine's left-handed space the front faces
+// are the clockwise ones on screen (OpenGL: glFrontFace(GL_CW)).
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/engine/math.h"
+
+namespace st {
+
+struct Bounds {
+    Vec3 center;
+    Vec3 extents;  // half the size on each axis
+
+    Vec3 size() const { return extents * 2; }
+    Vec3 min() const { return center - extents; }
+    Vec3 max() const { return center + extents; }
+    static Bounds fromMinMax(Vec3 lo, Vec3 hi) { return {(lo + hi) * 0.5f, (hi - lo) * 0.5f}; }
+};
+
+enum class PrimitiveShape { Box, Plane, Sphere, Capsule, Cylinder };
+
+struct Mesh {
+    std::string name;
+    std::vector<Vec3> vertices;
+    std::vector<Vec3> normals;  // one per vertex
+    std::vector<std::uint32_t> triangles;  // three indices per triangle
+    Bounds bounds;
+
+    void recalculateBounds();
+    int vertexCount() const { return static_cast<int>(vertices.size()); }
+
+    // Shared, never-changing primitives with the usual unit sizes: a 1-unit
+    // box, a 10 x 10 plane facing up (11 x 11 vertices), a sphere of diameter
+    // 1, a capsule and a cylinder 2 units high and 1 wide, all centred on the
+    // origin along y.
+    static std::shared_ptr<const Mesh> primitive(PrimitiveShape shape);
+    // A box of any size, centred on the origin.
+    static std::shared_ptr<Mesh> makeBox(Vec3 size);
+};
+
+using MeshPtr = std::shared_ptr<const Mesh>;
+
+const char* toString(PrimitiveShape shape);
+
+}  // namespace st
