@@ -8,6 +8,7 @@
 #include "platform/engine/handle.h"
 #include "platform/engine/math.h"
 #include "platform/media/audio_clip.h"
+#include "platform/media/mesh.h"
 
 namespace st {
 
@@ -18,18 +19,11 @@ class Destrukce_domu : public Component {
 public:
     enum State { INACTIVE = 0, ACTIVE = 1, HIT_SHAKE = 2, SHAKE = 3, HIT_DESTROY = 4, DESTROY = 5 };
 
-    // A box in the building's own space.
-    struct Box {
-        Vec3 center;
-        Vec3 extents;
-        Vec3 size() const { return extents * 2; }
-    };
-
     State state = INACTIVE;
     Ref<GameObject> vybuch;  // the explosion copy the loader left; further copies come from its template
     Ref<GameObject> bod2;    // the explosion copy placed last
     float shakeIntensity = 0;
-    Box bounds;
+    Bounds bounds;  // the mesh's box in the building's own space
     float height = 0;
     Vec3 shakeVector;
     Vec3 sourcePosition;

@@ -1,0 +1,92 @@
+#include "world/explozeAuta.h"
+
+#include "core/preference_keys.h"
+#include "platform/engine/engine.h"
+#include "platform/kits/path_follower.h"
+#include "platform/media/audio_source.h"
+#include "platform/net/network_view.h"
+#include "platform/physics/collider.h"
+#include "platform/physics/rigid_body.h"
+
+namespace st {
+
+namespace {
+
+constexpr Vec3 kThrowForce{0, 550, 0};
+
+void playRandom(AudioSource* audio, const std::vector<AudioClipPtr>& clips, Random& rnd) {
+    if (!audio || clips.empty()) return;
+    audio->playOneShot(clips[rnd.range(0, static_cast<int>(clips.size()))], 1);
+}
+
+}  // namespace
+
+bool explozeAuta::singlePlayer() const { return engine().prefs().getInt(keys::kSingle) != 0; }
+
+void explozeAuta::start() {
+    Skore = zivotnost;
+    audio = gameObject().getComponent<AudioSource>();
+    if (auto* view = gameObject().getComponent<NetworkView>()) {
+        view->onRpc("autoMP", [this](const MessageArgs&) { autoMP(); });
+        view->onRpc("KillMP", [this](const MessageArgs&) { KillMP(); });
+    }
+}
+
+void explozeAuta::onTriggerEnter(Collider& other) { touchedBy(other.gameObject()); }
+
+void explozeAuta::onTriggerStay(Collider& other) { hitBy(other.gameObject()); }
+
+void explozeAuta::touchedBy(GameObject& other) {
+    if (!other.compareTag("Player")) return;
+    if (auto* body = gameObject().getComponent<RigidBody>()) body->setKinematic(false);
+    if (!gameObject().compareTag("auto")) return;
+    if (!singlePlayer()) {
+        if (auto* view = gameObject().getComponent<NetworkView>()) view->rpc("autoMP", RpcTarget::AllBuffered);
+        return;
+    }
+    knockOff();
+}
+
+void explozeAuta::knockOff() {
+    if (auto* path = gameObject().getComponent<PathFollower>()) {
+        path->setEnabled(false);
+        path->clearPath();
+    }
+    if (auto* body = gameObject().getComponent<RigidBody>()) body->addForce(kThrowForce);
+    if (audio) audio->play();
+    gameObject().setTag("Untagged");
+}
+
+void explozeAuta::autoMP() { knockOff(); }
+
+void explozeAuta::hitBy(GameObject& other) {
+    if (other.compareTag("Player")) {
+        int u = engine().prefs().getInt(keys::kUtok);
+        if (u == 0 || dead) return;
+        double now = engine().time().time;
+        double pause = u == 2 ? 0.1 : 0.25;
+        if (now - cas > pause) {
+            zivotnost -= engine().random().range(15, 39 + 1);
+            playRandom(audio.get(), zvuky, engine().random());
+            cas = now;
+        }
+    }
+    if (zivotnost > 0 || dead) return;
+    if (singlePlayer()) {
+        engine().prefs().setInt(keys::kSkoreDomy, Skore * 2);
+        Kill();
+    } else if (auto* view = gameObject().getComponent<NetworkView>()) {
+        view->rpc("KillMP", RpcTarget::AllBuffered);
+    }
+}
+
+void explozeAuta::Kill() {
+    playRandom(audio.get(), Vybuch, engine().random());
+    dead = true;
+    if (exploze) exploze->setActive(true);
+    if (auto* body = gameObject().getComponent<RigidBody>()) body->setKinematic(true);
+}
+
+void explozeAuta::KillMP() { Kill(); }
+
+}  // namespace st
