@@ -8,8 +8,6 @@
 #include "platform/media/mesh_renderer.h"
 #include "platform/media/particle_emitter.h"
 #include "platform/media/particle_system.h"
-#include "platform/net/network_view.h"
-#include "platform/physics/collider.h"
 #include "world/Loader.h"
 #include "world/effect_paths.h"
 
@@ -26,8 +24,33 @@ constexpr float kDustLinger = 1.2f;
 
 bool Destrukce_domu::singlePlayer() const { return engine().prefs().getInt(keys::kSingle) != 0; }
 
+// Until the room service and physics layers are in the tree these two hooks
+// have nothing to reach.
+#if __has_include("platform/net/network_view.h")
+}  // namespace st
+#include "platform/net/network_view.h"
+namespace st {
 void Destrukce_domu::sendToAll(const char* call) {
     if (auto* view = gameObject().getComponent<NetworkView>()) view->rpc(call, RpcTarget::AllBuffered);
+}
+#else
+void Destrukce_domu::sendToAll(const char*) {}
+#endif
+
+#if __has_include("platform/physics/collider.h")
+}  // namespace st
+#include "platform/physics/collider.h"
+namespace st {
+void Destrukce_domu::onTriggerStay(Collider& other) { staysInside(other.gameObject()); }
+#else
+void Destrukce_domu::onTriggerStay(Collider&) {}
+#endif
+
+void Destrukce_domu::awake() {
+    // Remote calls arrive by name on the building's object.
+    onMessage("Shake", [this](const MessageArgs&) { Shake(); });
+    onMessage("HitDestroy", [this](const MessageArgs&) { HitDestroy(); });
+    onMessage("KillMP", [this](const MessageArgs&) { KillMP(); });
 }
 
 void Destrukce_domu::start() {
@@ -39,17 +62,9 @@ void Destrukce_domu::start() {
         bounds = renderer->mesh->bounds;
         height = bounds.size().y;
     }
-    auto* view = gameObject().getComponent<NetworkView>();
-    if (view) {
-        view->onRpc("Shake", [this](const MessageArgs&) { Shake(); });
-        view->onRpc("HitDestroy", [this](const MessageArgs&) { HitDestroy(); });
-        view->onRpc("KillMP", [this](const MessageArgs&) { KillMP(); });
-    }
 }
 
-void Destrukce_domu::onTriggerStay(Collider& other) { hitBy(other.gameObject()); }
-
-void Destrukce_domu::hitBy(GameObject& other) {
+void Destrukce_domu::staysInside(GameObject& other) {
     // Stays are delivered before the first frame too; the starting life must
     // be taken before any hit lands.
     if (!started()) return;

@@ -35,9 +35,12 @@ public:
     Ref<AudioSource> audio;
     double cas = 0;  // game time of the last hit
 
+    void awake() override;
     void start() override;
     void update() override;
     void onTriggerStay(Collider& other) override;
+    // The trigger stay for the object of the collider inside.
+    void staysInside(GameObject& other);
 
     // Ends the collapse: dust out, reward stored, building removed.
     void Kill();
@@ -49,7 +52,6 @@ public:
     Routine Vybuch();
 
 private:
-    void hitBy(GameObject& other);
     void stepShake();
     void beginCollapse();
     void stepCollapse();
