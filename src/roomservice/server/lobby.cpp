@@ -1,0 +1,57 @@
+#include "roomservice/server/lobby.h"
+
+#include <algorithm>
+
+namespace st {
+
+Room* Lobby::find(const std::string& name) {
+    auto it = rooms_.find(name);
+    return it == rooms_.end() ? nullptr : it->second.get();
+}
+
+Room& Lobby::create(std::uint64_t id, std::string name, const RoomOptions& options, double nowMs) {
+    auto room = std::make_unique<Room>(id, name, options, nowMs);
+    Room& ref = *room;
+    rooms_.emplace(name, std::move(room));
+    order_.push_back(&ref);
+    changed(name);
+    return ref;
+}
+
+void Lobby::remove(const std::string& name) {
+    auto it = rooms_.find(name);
+    if (it == rooms_.end()) return;
+    order_.erase(std::find(order_.begin(), order_.end(), it->second.get()));
+    rooms_.erase(it);
+    changed_.erase(name);
+    removed_.insert(name);
+}
+
+RoomListEntry Lobby::entryFor(const Room& room) {
+    RoomListEntry e;
+    e.name = room.name();
+    e.playerCount = room.playerCount();
+    e.maxPlayers = room.maxPlayers();
+    for (const auto& key : room.listedProperties()) {
+        auto it = room.properties().find(key);
+        if (it != room.properties().end()) e.properties.emplace(key, it->second);
+    }
+    return e;
+}
+
+void Lobby::changed(const std::string& roomName) {
+    removed_.erase(roomName);
+    changed_.insert(roomName);
+}
+
+RoomList Lobby::takeChanges() {
+    RoomList list;
+    for (const auto& name : changed_)
+        if (Room* r = find(name)) list.rooms.push_back(entryFor(*r));
+    list.removed.assign(removed_.begin(), removed_.end());
+    changed_.clear();
+    removed_.clear();
+    return list;
+}
+
+}  // namespace st

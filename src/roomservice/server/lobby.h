@@ -1,0 +1,54 @@
+#pragma once
+// The rooms of one game version, the clients browsing them, and the changes
+// to the room list not yet pushed to those clients.
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+#include "roomservice/server/room.h"
+
+namespace st {
+
+class Lobby {
+public:
+    explicit Lobby(std::string gameVersion) : version_(std::move(gameVersion)) {}
+
+    const std::string& gameVersion() const { return version_; }
+
+    // --- rooms ---
+    Room* find(const std::string& name);
+    Room& create(std::uint64_t id, std::string name, const RoomOptions& options, double nowMs);
+    void remove(const std::string& name);
+    const std::vector<Room*>& roomsInOrder() const { return order_; }
+    int roomCount() const { return static_cast<int>(order_.size()); }
+    static RoomListEntry entryFor(const Room& room);
+
+    // --- clients browsing the list (not in a room) ---
+    const std::unordered_set<ClientSession*>& browsing() const { return browsing_; }
+    void startBrowsing(ClientSession* c) { browsing_.insert(c); }
+    void stopBrowsing(ClientSession* c) { browsing_.erase(c); }
+    // Everybody connected with this game version, in a room or not.
+    int online = 0;
+
+    // --- list changes ---
+    void changed(const std::string& roomName);
+    bool hasChanges() const { return !changed_.empty() || !removed_.empty(); }
+    // The pending update, which is then forgotten.
+    RoomList takeChanges();
+
+    double lastListPushMs = -1e300;
+    double lastStatsPushMs = -1e300;
+    LobbyStats lastStats{-1, -1};
+
+private:
+    std::string version_;
+    std::map<std::string, std::unique_ptr<Room>> rooms_;
+    std::vector<Room*> order_;  // creation order
+    std::unordered_set<ClientSession*> browsing_;
+    std::set<std::string> changed_, removed_;
+};
+
+}  // namespace st

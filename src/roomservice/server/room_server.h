@@ -1,0 +1,131 @@
+#pragma once
+// The room service's core: lobbies by game version, rooms, properties,
+// network objects, remote calls and state streams. It knows no transport and
+// no clock of its own: a transport feeds it connections and packets with the
+// current service time, calls tick() regularly, and carries what it sends.
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "roomservice/protocol/codec.h"
+#include "roomservice/server/lobby.h"
+#include "roomservice/server/outbox.h"
+#include "roomservice/server/rate_guard.h"
+#include "roomservice/server/server_output.h"
+#include "roomservice/server/server_settings.h"
+#include "roomservice/server/server_stats.h"
+
+namespace st {
+
+struct ClientSession {
+    enum class Stage { AwaitingHello, InLobby, InRoom };
+
+    ClientSession(ClientId id_, const ServerSettings& s, double nowMs)
+        : id(id_), outbox(id_, s.maxDatagramBytes, s.maxReliablePacketBytes), guard(s.messagesPerSecond, s.messageBurst, nowMs) {}
+
+    ClientId id;
+    Stage stage = Stage::AwaitingHello;
+    std::string name;
+    Lobby* lobby = nullptr;
+    Room* room = nullptr;
+    std::int32_t actor = 0;
+    Outbox outbox;
+    RateGuard guard;
+    bool closed = false;
+};
+
+class RoomServer {
+public:
+    RoomServer(ServerSettings settings, ServerOutput& output);
+    ~RoomServer();
+    RoomServer(const RoomServer&) = delete;
+    RoomServer& operator=(const RoomServer&) = delete;
+
+    // --- fed by the transport ---
+    void clientConnected(ClientId client, double nowMs);
+    // The connection is gone without a goodbye: the player stays in its room,
+    // inactive, for the room's player time-to-live.
+    void clientDisconnected(ClientId client, double nowMs);
+    void packetReceived(ClientId client, ByteSpan packet, double nowMs);
+    // Expires players, pushes lobby changes and sends what the tick gathered.
+    void tick(double nowMs);
+
+    // --- for logs, stats and tests ---
+    const ServerSettings& settings() const { return settings_; }
+    const ServerStats& stats() const { return stats_; }
+    std::size_t clientCount() const { return sessions_.size(); }
+    std::size_t roomCount() const;
+    const Room* findRoom(const std::string& gameVersion, const std::string& name) const;
+    const ClientSession* session(ClientId client) const;
+
+private:
+    using Stage = ClientSession::Stage;
+
+    void handle(ClientSession& c, ClientMessage& message, double nowMs);
+    void onHello(ClientSession& c, Hello& m, double nowMs);
+    void onPing(ClientSession& c, const Ping& m, double nowMs);
+    void onSetPlayerName(ClientSession& c, SetPlayerName& m);
+    void onCreateRoom(ClientSession& c, CreateRoom& m, double nowMs);
+    void onJoinRoom(ClientSession& c, const JoinRoom& m, double nowMs);
+    void onJoinRandomRoom(ClientSession& c, double nowMs);
+    void onLeaveRoom(ClientSession& c, double nowMs);
+    void onSetRoomProperties(ClientSession& c, const SetRoomProperties& m);
+    void onSetPlayerProperties(ClientSession& c, const SetPlayerProperties& m);
+    void onInstantiate(ClientSession& c, Instantiate& m);
+    void onDestroy(ClientSession& c, const Destroy& m);
+    void onRemoteCall(ClientSession& c, RemoteCall& m);
+    void onStreamBatch(ClientSession& c, const StreamBatch& m);
+    void onLoadScene(ClientSession& c, LoadScene& m);
+
+    // --- rooms ---
+    void enterRoom(ClientSession& c, Room& room, bool created, double nowMs);
+    void leaveRoom(ClientSession& c, bool goodbye, double nowMs);
+    void removeMember(Room& room, std::int32_t actor);
+    void handOverMasterIfNeeded(Room& room);
+    void destroyObject(Room& room, std::int32_t viewId);
+    void closeRoomIfEmpty(Room& room);
+    void expireInactive(double nowMs);
+
+    // --- lobbies ---
+    Lobby& lobbyFor(const std::string& gameVersion);
+    void enterLobby(ClientSession& c, double nowMs);
+    void sendRoomList(ClientSession& c, Lobby& lobby);
+    void pushLobbies(double nowMs);
+    LobbyStats statsOf(const Lobby& lobby) const;
+
+    // --- sending ---
+    template <class M>
+    void send(ClientSession& c, const M& message);
+    void sendEncoded(ClientSession& c, ByteSpan encoded);
+    template <class M>
+    void broadcast(Room& room, const M& message, std::int32_t exceptActor = 0);
+    void queueFlush(ClientSession& c);
+    void fail(ClientSession& c, Operation op, FailureCode code, const std::string& message);
+
+    // --- misbehaviour ---
+    void offence(ClientSession& c, double nowMs);
+    void close(ClientSession& c, FailureCode code, const std::string& message, double nowMs);
+    void forget(ClientId client);
+
+    ServerSettings settings_;
+    ServerOutput& output_;
+    ServerStats stats_;
+    std::unordered_map<ClientId, std::unique_ptr<ClientSession>> sessions_;
+    std::map<std::string, std::unique_ptr<Lobby>> lobbies_;
+    struct RoomPlace {
+        Room* room;
+        Lobby* lobby;
+    };
+    std::unordered_map<std::uint64_t, RoomPlace> roomsById_;
+    std::uint64_t nextRoomId_ = 1;
+    std::uint64_t generatedNames_ = 0;
+    // Inactive players by the time they expire: (room id, actor).
+    std::multimap<double, std::pair<std::uint64_t, std::int32_t>> expiries_;
+    std::vector<ClientSession*> toFlush_;
+    Bytes scratch_;
+};
+
+}  // namespace st
