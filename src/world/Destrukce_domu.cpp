@@ -9,6 +9,7 @@
 #include "platform/media/particle_emitter.h"
 #include "platform/media/particle_system.h"
 #include "world/Loader.h"
+#include "world/collider_object.h"
 #include "world/effect_paths.h"
 
 namespace st {
@@ -24,8 +25,7 @@ constexpr float kDustLinger = 1.2f;
 
 bool Destrukce_domu::singlePlayer() const { return engine().prefs().getInt(keys::kSingle) != 0; }
 
-// Until the room service and physics layers are in the tree these two hooks
-// have nothing to reach.
+// Until the room service is in the tree there is no one to send to.
 #if __has_include("platform/net/network_view.h")
 }  // namespace st
 #include "platform/net/network_view.h"
@@ -37,14 +37,7 @@ void Destrukce_domu::sendToAll(const char* call) {
 void Destrukce_domu::sendToAll(const char*) {}
 #endif
 
-#if __has_include("platform/physics/collider.h")
-}  // namespace st
-#include "platform/physics/collider.h"
-namespace st {
-void Destrukce_domu::onTriggerStay(Collider& other) { staysInside(other.gameObject()); }
-#else
-void Destrukce_domu::onTriggerStay(Collider&) {}
-#endif
+void Destrukce_domu::onTriggerStay(Collider& other) { staysInside(objectOf(other)); }
 
 void Destrukce_domu::awake() {
     // Remote calls arrive by name on the building's object.
