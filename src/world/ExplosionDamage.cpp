@@ -4,7 +4,7 @@
 #include "platform/media/particle_emitter.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/physics_world.h"
-#include "platform/physics/rigid_body.h"
+#include "platform/physics/rigidbody.h"
 
 namespace st {
 
@@ -22,7 +22,7 @@ Routine ExplosionDamage::explode() {
                 c->gameObject().sendMessageUpwards("ApplyDamage", {(1 - k) * explosionDamage}, Receiver::Optional);
         }
         for (Collider* c : physics->overlapSphere(center, r))
-            if (auto* body = c->gameObject().getComponent<RigidBody>())
+            if (auto* body = c->gameObject().getComponent<Rigidbody>())
                 body->addExplosionForce(explosionPower, center, r, 3.0f);
     }
     if (auto* emitter = gameObject().getComponent<ParticleEmitter>()) {

@@ -6,7 +6,7 @@
 #include "platform/media/audio_source.h"
 #include "platform/net/network_view.h"
 #include "platform/physics/collider.h"
-#include "platform/physics/rigid_body.h"
+#include "platform/physics/rigidbody.h"
 
 namespace st {
 
@@ -38,7 +38,7 @@ void explozeAuta::onTriggerStay(Collider& other) { hitBy(other.gameObject()); }
 
 void explozeAuta::touchedBy(GameObject& other) {
     if (!other.compareTag("Player")) return;
-    if (auto* body = gameObject().getComponent<RigidBody>()) body->setKinematic(false);
+    if (auto* body = gameObject().getComponent<Rigidbody>()) body->setKinematic(false);
     if (!gameObject().compareTag("auto")) return;
     if (!singlePlayer()) {
         if (auto* view = gameObject().getComponent<NetworkView>()) view->rpc("autoMP", RpcTarget::AllBuffered);
@@ -52,7 +52,7 @@ void explozeAuta::knockOff() {
         path->setEnabled(false);
         path->clearPath();
     }
-    if (auto* body = gameObject().getComponent<RigidBody>()) body->addForce(kThrowForce);
+    if (auto* body = gameObject().getComponent<Rigidbody>()) body->addForce(kThrowForce);
     if (audio) audio->play();
     gameObject().setTag("Untagged");
 }
@@ -84,7 +84,7 @@ void explozeAuta::Kill() {
     playRandom(audio.get(), Vybuch, engine().random());
     dead = true;
     if (exploze) exploze->setActive(true);
-    if (auto* body = gameObject().getComponent<RigidBody>()) body->setKinematic(true);
+    if (auto* body = gameObject().getComponent<Rigidbody>()) body->setKinematic(true);
 }
 
 void explozeAuta::KillMP() { Kill(); }

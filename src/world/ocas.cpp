@@ -4,7 +4,7 @@
 #include "platform/kits/path_follower.h"
 #include "platform/media/audio_source.h"
 #include "platform/physics/collision.h"
-#include "platform/physics/rigid_body.h"
+#include "platform/physics/rigidbody.h"
 #include "world/vypniPostavu.h"
 
 namespace st {
@@ -17,7 +17,7 @@ constexpr Vec3 kThrowForce{0, 550, 0};
 }  // namespace
 
 void ocas::onCollisionEnter(const Collision& collision) {
-    if (GameObject* other = collision.gameObject()) touched(*other);
+    if (GameObject* other = collision.gameObject) touched(*other);
 }
 
 void ocas::knockDown(GameObject& other, const TemplateRef& ragdoll) {
@@ -32,7 +32,7 @@ void ocas::touched(GameObject& other) {
     if (other.compareTag("female") && !ragdoly.empty()) knockDown(other, ragdoly[0]);
     if (other.compareTag("auto")) {
         if (auto* path = other.getComponent<PathFollower>()) path->clearPath();
-        if (auto* body = other.getComponent<RigidBody>()) body->addForce(kThrowForce);
+        if (auto* body = other.getComponent<Rigidbody>()) body->addForce(kThrowForce);
         if (auto* audio = other.getComponent<AudioSource>()) audio->play();
         other.setTag("wood");
     }

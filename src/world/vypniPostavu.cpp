@@ -3,7 +3,7 @@
 #include "platform/engine/engine.h"
 #include "platform/kits/townsperson_agent.h"
 #include "platform/physics/capsule_collider.h"
-#include "platform/physics/rigid_body.h"
+#include "platform/physics/rigidbody.h"
 
 namespace st {
 
@@ -26,14 +26,14 @@ void vypniPostavu::awake() { fsm = gameObject().getComponent<TownspersonAgent>()
 void vypniPostavu::vypni() {
     if (auto* capsule = gameObject().getComponent<CapsuleCollider>()) capsule->setEnabled(false);
     if (Transform* parent = transform().parent()) transform().setPosition(parent->position());
-    if (auto* body = gameObject().getComponent<RigidBody>()) body->setKinematic(true);
+    if (auto* body = gameObject().getComponent<Rigidbody>()) body->setKinematic(true);
     switchLooks(child.get(), false);
     if (fsm) fsm->health = 0;
     invoke("zapni", kKnockOutSeconds, &vypniPostavu::zapni);
 }
 
 void vypniPostavu::zapni() {
-    if (auto* body = gameObject().getComponent<RigidBody>()) body->setKinematic(false);
+    if (auto* body = gameObject().getComponent<Rigidbody>()) body->setKinematic(false);
     if (auto* capsule = gameObject().getComponent<CapsuleCollider>()) capsule->setEnabled(true);
     if (fsm) fsm->health = kAwakeHealth;
     switchLooks(child.get(), true);
