@@ -7,19 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/engine/bounds.h"
 #include "platform/engine/math.h"
 
 namespace st {
-
-struct Bounds {
-    Vec3 center;
-    Vec3 extents;  // half the size on each axis
-
-    Vec3 size() const { return extents * 2; }
-    Vec3 min() const { return center - extents; }
-    Vec3 max() const { return center + extents; }
-    static Bounds fromMinMax(Vec3 lo, Vec3 hi) { return {(lo + hi) * 0.5f, (hi - lo) * 0.5f}; }
-};
 
 enum class PrimitiveShape { Box, Plane, Sphere, Capsule, Cylinder };
 
