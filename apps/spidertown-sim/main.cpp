@@ -3,12 +3,15 @@
 #include <CLI/CLI.hpp>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <iostream>
 #include <nlohmann/json.hpp>
 
 #include "content/game_scenes.h"
 #include "platform/engine/engine.h"
+#include "script_player.h"
 #include "sim_options.h"
+#include "sim_script.h"
 
 namespace {
 
@@ -57,6 +60,8 @@ int main(int argc, char** argv) {
     app.add_option("--prefs", opt.prefsPath, "preference store file (default: in memory)");
     app.add_option("--set", sets, "preset a preference: KEY=i:1, KEY=f:0.5 or KEY=s:text");
     app.add_option("--fps", opt.fps, "simulated frames per second")->check(CLI::Range(1.0, 10000.0));
+    std::string scriptPath;
+    app.add_option("--script", scriptPath, "input script: lines 'SECONDS key NAME', 'SECONDS axis forward|turn VALUE', 'SECONDS tap NAME'");
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
@@ -73,6 +78,22 @@ int main(int argc, char** argv) {
             return kBadArguments;
         }
         opt.presets.push_back(*preset);
+    }
+
+    std::vector<st::sim::ScriptCommand> script;
+    if (!scriptPath.empty()) {
+        std::ifstream in(scriptPath);
+        if (!in) {
+            std::cerr << "spidertown-sim: cannot read the script '" << scriptPath << "'\n";
+            return kBadArguments;
+        }
+        std::string error;
+        auto parsed = st::sim::parseScript(in, error);
+        if (!parsed) {
+            std::cerr << "spidertown-sim: " << scriptPath << ": " << error << "\n";
+            return kBadArguments;
+        }
+        script = std::move(*parsed);
     }
 
     st::EngineConfig config;
@@ -97,10 +118,12 @@ int main(int argc, char** argv) {
     }
 
     std::size_t printed = 0;
+    st::sim::ScriptPlayer player(std::move(script));
     engine.loadScene(opt.scene);
     const double end = engine.time().unscaledTime + opt.seconds - 1e-9;
     // Unscaled time, so a paused game still comes to an end.
     while (engine.time().unscaledTime < end && !engine.quitRequested()) {
+        player.applyDue(engine, engine.time().unscaledTime);
         engine.frame();
         printLogLines(engine.log(), printed);
     }
