@@ -136,11 +136,15 @@ void buildGameType(Scene& s) {
     GameObject& singleOnly = s.createObject("SinglePlayerObjects");
 
     auto& t = s.createObject("GameType").addComponent<typhry>();
-    for (int i = 0; i < 8; ++i) {
-        t.ui.push_back(s.find(std::string("UI ") + kLevelSpeciesNames[i]));
-        // Found by walking the roots, since the spiders are still switched off.
+    // Found by walking the roots, since the spiders and their interfaces are still switched off.
+    auto root = [&s](const std::string& name) -> GameObject* {
         for (GameObject* o : s.roots())
-            if (o->name() == kLevelSpeciesNames[i]) t.dino.push_back(o);
+            if (o->name() == name) return o;
+        return nullptr;
+    };
+    for (const char* species : kLevelSpeciesNames) {
+        t.ui.push_back(root(std::string("UI ") + species));
+        t.dino.push_back(root(species));
     }
     t.MPObjekty = {rooms, singleOnly};
     t.CatMealSP = {kFood};
