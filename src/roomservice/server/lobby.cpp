@@ -18,7 +18,8 @@ Room& Lobby::create(std::uint64_t id, std::string name, const RoomOptions& optio
     return ref;
 }
 
-void Lobby::remove(const std::string& name) {
+void Lobby::remove(const std::string& roomName) {
+    std::string name = roomName;  // the caller's string may belong to the room
     auto it = rooms_.find(name);
     if (it == rooms_.end()) return;
     order_.erase(std::find(order_.begin(), order_.end(), it->second.get()));

@@ -1,0 +1,25 @@
+#pragma once
+// The stored settings a room client connects with.
+#include <cstdint>
+#include <string>
+
+namespace st {
+
+constexpr std::uint16_t kDefaultRoomPort = 7430;
+
+struct RoomClientSettings {
+    // Empty: the room service runs inside this process (on the port below,
+    // or shared with another game process that already runs it).
+    std::string serverAddress;
+    std::uint16_t port = kDefaultRoomPort;
+    double connectTimeoutMs = 5000;
+    // A connection that stays silent this long is lost.
+    double timeoutMs = 10000;
+    double streamsPerSecond = 10;
+    double pingIntervalMs = 1000;
+    // Right after connecting a few quick pings give the clock a start.
+    int firstPings = 5;
+    double firstPingIntervalMs = 50;
+};
+
+}  // namespace st
