@@ -1,0 +1,281 @@
+#pragma once
+// The immediate-mode GUI. Components call it during the GUI pass; each call
+// draws one control and answers at once whether it was pressed or edited.
+//
+// One pass per frame. Controls are placed as they are called: at a given
+// rectangle, or by the automatic layout (areas, horizontal and vertical
+// groups, spaces, scroll views; see gui_layout.h), settled when the pass ends.
+// Presses and edits are judged against where the controls were drawn in the
+// previous pass, which is what the player saw: pointer down and up over the
+// same button makes that button report one press; a tap on a text field gives
+// it the keyboard.
+//
+// Drawing state: the skin, the tint colour (components above 1 brighten), the
+// enabled flag (disabled controls are dimmed and never report presses or
+// edits) and the depth (lower depth draws in front). Windows draw in front of
+// everything else of their depth, the last one brought to front on top.
+// Rectangles of plain calls are relative to the enclosing area, window or
+// scroll view; window rectangles are on the screen.
+//
+// After the pass, controls() lists every control drawn, front-most last, and
+// drawList() holds what a renderer draws (see draw_list.h).
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/engine/input.h"
+#include "platform/imgui/draw_list.h"
+#include "platform/imgui/font_library.h"
+#include "platform/imgui/gui_layout.h"
+#include "platform/imgui/gui_style.h"
+#include "platform/media/texture.h"
+
+namespace st {
+
+enum class ControlKind { Box, Label, Button, TextField, Texture, Window, Area, Group, ScrollView };
+const char* toString(ControlKind kind);
+
+enum class ScaleMode { StretchToFill, ScaleToFit, ScaleAndCrop };
+
+struct GuiControl {
+    ControlKind kind = ControlKind::Label;
+    std::string text;
+    Rect rect;  // screen pixels from the top-left
+    Rect clip;  // the part of the screen it may draw on
+    Color tint = Color::white();
+    bool enabled = true;
+    int depth = 0;
+    int windowId = -1;  // the window it is in; -1 outside windows
+    std::string style;
+    std::uint64_t key = 0;  // buttons, text fields, scroll views and windows: the same from pass to pass
+    bool hovered = false, pressed = false, focused = false;
+    TexturePtr texture;
+    // Scroll views
+    Vec2 scroll;
+    Vec2 contentSize;
+    bool verticalBar = false;
+
+    Rect visibleRect() const { return rect.intersect(clip); }
+    bool visible() const { return !visibleRect().empty(); }
+};
+
+struct GuiInput {
+    float screenWidth = 1280, screenHeight = 720;
+    PointerState pointer;
+    std::string typed;  // text typed this frame
+    bool backspace = false;
+    float deltaTime = 0;
+};
+
+class Gui {
+public:
+    explicit Gui(std::shared_ptr<FontLibrary> fonts = nullptr);
+    virtual ~Gui();
+    Gui(const Gui&) = delete;
+    Gui& operator=(const Gui&) = delete;
+
+    // --- the pass ---
+    void beginPass(const GuiInput& input);
+    void endPass();
+    bool inPass() const { return inPass_; }
+    float screenWidth() const { return input_.screenWidth; }
+    float screenHeight() const { return input_.screenHeight; }
+    float deltaTime() const { return input_.deltaTime; }
+
+    // --- drawing state (reset at the start of every pass) ---
+    void setSkin(GuiSkinPtr skin);  // null: the default skin
+    GuiSkin& skin() { return *skin_; }
+    const GuiSkinPtr& defaultSkin() const { return defaultSkin_; }
+    // A style of the current skin; a plain style when the skin has none of that name.
+    const GuiStyle& style(std::string_view name) const;
+    void setColor(Color c) { color_ = c; }
+    Color color() const { return color_; }
+    void setEnabled(bool on) { enabled_ = on; }
+    bool enabled() const { return enabled_; }
+    void setDepth(int d) { depth_ = d; }
+    int depth() const { return depth_; }
+    // Whether a control changed (a press, an edit) in this pass so far.
+    bool changed() const { return changed_; }
+    void setChanged(bool on) { changed_ = on; }
+    const std::shared_ptr<FontLibrary>& fonts() const { return fonts_; }
+    FontPtr defaultFont() const { return defaultFont_; }
+
+    // --- controls at a rectangle ---
+    void box(const Rect& r, std::string_view text = {});
+    void box(const Rect& r, std::string_view text, const GuiStyle& style);
+    void label(const Rect& r, std::string_view text);
+    void label(const Rect& r, std::string_view text, const GuiStyle& style);
+    bool button(const Rect& r, std::string_view text);
+    bool button(const Rect& r, std::string_view text, const GuiStyle& style);
+    // Returns the text after this pass's editing; maxLength < 0: no limit.
+    std::string textField(const Rect& r, std::string_view text, int maxLength = -1);
+    std::string textField(const Rect& r, std::string_view text, int maxLength, const GuiStyle& style);
+    void drawTexture(const Rect& r, const TexturePtr& texture, ScaleMode mode = ScaleMode::StretchToFill);
+    // A window on the screen, filled by `contents(id)`; the tint and the
+    // enabled flag are restored after it.
+    Rect window(int id, const Rect& r, const std::function<void(int)>& contents, std::string_view title = {});
+    Rect window(int id, const Rect& r, const std::function<void(int)>& contents, std::string_view title,
+                const GuiStyle& style);
+    void bringWindowToFront(int id);
+
+    // --- automatic layout ---
+    void beginArea(const Rect& r);
+    void beginArea(const Rect& r, std::string_view text, const GuiStyle& style);
+    void endArea();
+    void beginHorizontal(LayoutOptions options = {});
+    void beginHorizontal(const GuiStyle& style, LayoutOptions options = {});
+    void endHorizontal();
+    void beginVertical(LayoutOptions options = {});
+    void beginVertical(const GuiStyle& style, LayoutOptions options = {});
+    void endVertical();
+    void space(float pixels);
+    void flexibleSpace();
+    void box(std::string_view text, LayoutOptions options = {});
+    void box(std::string_view text, const GuiStyle& style, LayoutOptions options = {});
+    void label(std::string_view text, LayoutOptions options = {});
+    void label(std::string_view text, const GuiStyle& style, LayoutOptions options = {});
+    bool button(std::string_view text, LayoutOptions options = {});
+    bool button(std::string_view text, const GuiStyle& style, LayoutOptions options = {});
+    std::string textField(std::string_view text, int maxLength = -1, LayoutOptions options = {});
+    std::string textField(std::string_view text, int maxLength, const GuiStyle& style, LayoutOptions options = {});
+    void texture(const TexturePtr& texture, LayoutOptions options = {}, ScaleMode mode = ScaleMode::StretchToFill);
+    // Returns the scroll position after this pass's dragging, clamped to the content.
+    Vec2 beginScrollView(Vec2 position, LayoutOptions options = {});
+    Vec2 beginScrollView(Vec2 position, bool alwaysShowHorizontal, bool alwaysShowVertical,
+                         LayoutOptions options = {});
+    void endScrollView();
+
+    // --- the last finished pass ---
+    const std::vector<GuiControl>& controls() const { return controls_; }
+    const DrawList& drawList() const { return drawList_; }
+    long passCount() const { return passes_; }
+    // Calls left open at the end of a pass (a begin without its end), closed by the GUI.
+    int unbalancedCalls() const { return unbalanced_; }
+
+    // --- keyboard focus, for drivers ---
+    std::uint64_t focusedKey() const { return focusKey_; }
+    void focus(std::uint64_t key) { focusKey_ = key; }
+    // The text field `key` takes `text` as an edit in its next call.
+    void replaceText(std::uint64_t key, std::string text);
+
+private:
+    // Where controls are placed: the screen, an area, a window or the content
+    // of a scroll view. Plain rectangles are relative to its origin.
+    struct Frame {
+        enum Kind { Screen, Area, Window, ScrollContent };
+        Kind kind = Screen;
+        int parent = -1;
+        Rect local;  // areas: relative to the parent's origin; windows: on the screen
+        Vec2 origin;
+        Rect clip;
+        int root = -1;  // its layout root group
+        Offsets rootPadding;
+        std::vector<int> groups;  // open layout groups, the root first
+        int windowId = -1;
+        int windowDepth = 0;
+        int scrollNode = -1;
+    };
+    struct Item {
+        GuiControl info;
+        int frame = 0;
+        int node = -1;  // layout node, or -1 for a plain rectangle
+        Rect local;
+        int seq = 0;
+        int firstPending = 0, pendingCount = 0;
+    };
+    enum Role { Full, Inset, TextInset, Caret, BarTrack, BarThumb };
+    struct Pending {
+        int item;
+        DrawCommand cmd;
+        int role = Full;
+        Offsets inset;
+    };
+    struct Target {
+        std::uint64_t key;
+        ControlKind kind;
+        Rect area;
+    };
+    struct ScrollGeometry {
+        Rect bar, thumb;
+        float maxScroll = 0;
+        float travel = 0;  // how far the thumb can move
+        float page = 0;
+    };
+
+    // building
+    Frame& frame();
+    int currentFrame() const { return frameStack_.back(); }
+    std::uint64_t makeKey(ControlKind kind, std::string_view text);
+    int addItem(ControlKind kind, std::string_view text, const GuiStyle* style, std::uint64_t key);
+    int addAbsolute(ControlKind kind, const Rect& r, std::string_view text, const GuiStyle* style, std::uint64_t key);
+    int addLayoutNode(LayoutNode node);
+    int addLayoutControl(ControlKind kind, std::string_view text, const GuiStyle& style, LayoutOptions options,
+                         std::uint64_t key, const TexturePtr& texture = nullptr);
+    void ensureRoot(Frame& f);
+    void beginGroup(bool vertical, const GuiStyle* style, LayoutOptions options);
+    void endGroup(bool vertical);
+    void popFrame(int kind);
+    static void applyOptions(LayoutNode& node, LayoutOptions options);
+
+    // drawing
+    FontPtr fontFor(const GuiStyle& s) const;
+    int fontSizeFor(const GuiStyle& s) const;
+    GuiStyle::State stateFor(std::uint64_t key) const;
+    void drawBackground(int item, const GuiStyle& s, GuiStyle::State state);
+    void drawText(int item, std::string_view text, const GuiStyle& s, GuiStyle::State state);
+    void drawCaret(int item, std::string_view text, const GuiStyle& s);
+    int addPending(int item, DrawCommand cmd, int role, Offsets inset = {});
+
+    // interaction
+    bool consumeClick(std::uint64_t key);
+    std::string edit(std::uint64_t key, std::string_view text, int maxLength);
+    const Target* targetAt(float x, float y) const;
+    const Target* target(std::uint64_t key) const;
+
+    // finishing
+    void resolveFrames();
+    void finishItems();
+
+    std::shared_ptr<FontLibrary> fonts_;
+    FontPtr defaultFont_;
+    GuiSkinPtr defaultSkin_;
+    GuiSkinPtr skin_;
+    GuiStyle plainStyle_;
+
+    GuiInput input_;
+    bool inPass_ = false;
+    Color color_;
+    bool enabled_ = true;
+    int depth_ = 0;
+    bool changed_ = false;
+
+    std::vector<Frame> frames_;
+    std::vector<int> frameStack_;
+    std::vector<Item> items_;
+    std::vector<Pending> pending_;
+    LayoutTree tree_;
+    std::unordered_map<std::uint64_t, int> ordinals_;
+    int unbalanced_ = 0;
+
+    std::vector<GuiControl> controls_;
+    DrawList drawList_;
+    long passes_ = 0;
+
+    // Across passes
+    std::vector<int> windowOrder_;  // back to front
+    std::vector<Target> targets_;   // last pass, back to front
+    std::unordered_map<std::uint64_t, ScrollGeometry> scrolls_;
+    std::uint64_t hoverKey_ = 0, pressedKey_ = 0, clickedKey_ = 0, focusKey_ = 0;
+    std::uint64_t dragKey_ = 0;
+    float dragStartY_ = 0, dragStartScroll_ = 0;
+    std::uint64_t pageKey_ = 0;
+    float pageDirection_ = 0;
+    std::uint64_t replaceKey_ = 0;
+    std::string replaceText_;
+};
+
+}  // namespace st
