@@ -1,0 +1,32 @@
+#pragma once
+// Command line of the desktop game.
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace st::app {
+
+struct AppOptions {
+    std::string scene;       // empty: the first registered scene
+    std::string prefsPath;   // empty: the user's data folder
+    long frames = 0;         // 0: until the player quits
+    std::string screenshot;  // saves the last frame here
+    int width = 1280;
+    int height = 720;
+    bool fullScreen = false;
+    bool preferGles = false;
+    bool listScenes = false;
+    std::optional<std::uint64_t> seed;
+};
+
+constexpr int kExitBadArguments = 2;
+constexpr int kExitUnknownScene = 3;
+constexpr int kExitNoDisplay = 4;
+constexpr int kExitRendererFailed = 5;
+constexpr int kExitScreenshotFailed = 6;
+
+// Fills `options`; on a bad command line returns the exit code (having
+// printed the message), on --help returns 0 with `done` set.
+int parseAppOptions(int argc, char** argv, AppOptions& options, bool& done);
+
+}  // namespace st::app

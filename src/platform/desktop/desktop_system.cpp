@@ -1,0 +1,103 @@
+#include "platform/desktop/desktop_system.h"
+
+#include <SDL2/SDL.h>
+
+#include <chrono>
+
+#include "platform/desktop/frame_capture.h"
+#include "platform/desktop/png_file.h"
+#include "platform/desktop/render_quality.h"
+#include "platform/desktop/screenshot_folder.h"
+#include "platform/engine/engine.h"
+#include "platform/media/render_view.h"
+
+namespace st {
+
+namespace {
+double secondsSince(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+}  // namespace
+
+DesktopSystem::DesktopSystem(DesktopWindow& window, DesktopScreen& screen)
+    : window_(window), screen_(screen), scene_(window.gl()) {}
+
+bool DesktopSystem::init(std::string& error) { return scene_.init(window_.dialect(), error); }
+
+void DesktopSystem::draw(Engine& engine) {
+    auto start = std::chrono::steady_clock::now();
+    int w = 0, h = 0;
+    window_.drawableSize(w, h);
+    RenderView view = collectRenderView(engine);
+    scene_.draw(view, renderQualityFor(engine.settings().qualityLevel), w, h);
+    if (finishEachPass_) window_.gl().Finish();
+    timings_.sceneSeconds = secondsSince(start);
+}
+
+void DesktopSystem::afterGui(Engine& engine) {
+    auto start = std::chrono::steady_clock::now();
+    if (finishEachPass_) window_.gl().Finish();
+    timings_.guiSeconds = secondsSince(start);
+    saveScreenshots(engine);
+    window_.swap();
+    scene_.endFrame();
+}
+
+void DesktopSystem::saveScreenshots(Engine& engine) {
+    std::vector<std::string> names = screen_.takePendingScreenshots();
+    if (names.empty()) return;
+    int w = 0, h = 0;
+    window_.drawableSize(w, h);
+    std::vector<std::uint8_t> pixels = captureFrame(window_.gl(), w, h);
+    std::filesystem::path folder = screenshotFolder();
+    for (const std::string& name : names) {
+        std::filesystem::path file = screenshotPath(folder, name);
+        std::string error;
+        if (writePng(file, w, h, pixels, error))
+            engine.log().info("screenshot " + file.string());
+        else
+            engine.log().error("screenshot not saved: " + error);
+    }
+}
+
+void DesktopSystem::endFrame(Engine& engine) { pumpEvents(engine); }
+
+void DesktopSystem::pumpEvents(Engine& engine) {
+    SDL_Event e;
+    float sx = window_.pixelScaleX(), sy = window_.pixelScaleY();
+    while (SDL_PollEvent(&e)) {
+        if (input_.handle(e, engine.input(), sx, sy)) {
+            if (e.type == SDL_KEYDOWN && !e.key.repeat && e.key.keysym.sym == SDLK_F11)
+                screen_.setFullScreen(!screen_.fullScreen());
+            continue;
+        }
+        switch (e.type) {
+            case SDL_QUIT:
+            case SDL_APP_TERMINATING: engine.quit(); break;
+            case SDL_APP_WILLENTERBACKGROUND:
+                input_.releaseAll(engine.input());
+                engine.pause();
+                break;
+            case SDL_WINDOWEVENT: handleWindowEvent(engine, e); break;
+            default: break;
+        }
+    }
+    input_.applyAxes(engine.input());
+}
+
+void DesktopSystem::handleWindowEvent(Engine& engine, const SDL_Event& e) {
+    if (e.window.windowID != window_.id()) return;
+    switch (e.window.event) {
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+        case SDL_WINDOWEVENT_DISPLAY_CHANGED: screen_.windowChanged(engine); break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+        case SDL_WINDOWEVENT_MINIMIZED:
+            input_.releaseAll(engine.input());
+            engine.pause();
+            break;
+        case SDL_WINDOWEVENT_CLOSE: engine.quit(); break;
+        default: break;
+    }
+}
+
+}  // namespace st
