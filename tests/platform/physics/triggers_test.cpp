@@ -1,0 +1,159 @@
+#include "physics_fixture.h"
+
+namespace st::test {
+namespace {
+
+using TriggerTest = PhysicsTest;
+
+// A kinematic body carried through a trigger volume, one step at a time.
+struct Crossing {
+    GameObject* zone;
+    GameObject* mover;
+    ContactLog* zoneLog;
+    ContactLog* moverLog;
+};
+
+class TriggerCrossing : public PhysicsTest {
+protected:
+    Crossing setUp(Vec3 moverStart) {
+        GameObject& zone = box("zone", {0, 0, 0}, {4, 4, 4}, true);
+        GameObject& mover = box("mover", moverStart, {1, 1, 1});
+        mover.addComponent<Rigidbody>().setKinematic(true);
+        return {&zone, &mover, &log(zone), &log(mover)};
+    }
+};
+
+TEST_F(TriggerCrossing, EnterStayEveryStepThenExit) {
+    Crossing c = setUp({-5, 0, 0});
+    // 0.25 units a step: the 1-unit box overlaps the 4-unit zone between
+    // x = -2.5 and 2.5.
+    int inside = 0;
+    for (int i = 0; i <= 40; ++i) {
+        float x = -5.1f + 0.25f * i;  // never exactly face to face
+        c.mover->transform().setPosition({x, 0, 0});
+        engine.frame();
+        if (x > -2.5f && x < 2.5f) ++inside;
+    }
+    for (ContactLog* l : {c.zoneLog, c.moverLog}) {
+        EXPECT_EQ(l->count("enter"), 1);
+        EXPECT_EQ(l->count("stay"), inside - 1) << "the first step inside is the enter";
+        EXPECT_EQ(l->count("exit"), 1);
+        EXPECT_EQ(l->count("collision"), 0) << "a trigger volume is not a collision";
+    }
+    EXPECT_EQ(c.zoneLog->count("enter", "mover"), 1);
+    EXPECT_EQ(c.moverLog->count("enter", "zone"), 1);
+}
+
+TEST_F(TriggerCrossing, ExitWhenTheColliderInsideGoesAway) {
+    enum class Way { Destroyed, SwitchedOff, ObjectSwitchedOff };
+    for (Way way : {Way::Destroyed, Way::SwitchedOff, Way::ObjectSwitchedOff}) {
+        SCOPED_TRACE(static_cast<int>(way));
+        Engine e(stepPerFrame());
+        auto& zoneBox = e.createObject("zone").addComponent<BoxCollider>();
+        zoneBox.setSize({4, 4, 4});
+        zoneBox.setTrigger(true);
+        auto& zoneLog = zoneBox.gameObject().addComponent<ContactLog>();
+        GameObject& mover = e.createObject("mover");
+        mover.addComponent<SphereCollider>();
+        mover.addComponent<Rigidbody>().setKinematic(true);
+        e.runFrames(3);
+        ASSERT_EQ(zoneLog.count("enter"), 1);
+        ASSERT_EQ(zoneLog.count("stay"), 2);
+
+        switch (way) {
+            case Way::Destroyed: e.destroy(&mover); break;
+            case Way::SwitchedOff: mover.getComponent<SphereCollider>()->setEnabled(false); break;
+            default: mover.setActive(false); break;
+        }
+        e.runFrames(5);
+        EXPECT_EQ(zoneLog.count("exit", "mover"), 1);
+        EXPECT_EQ(zoneLog.count("stay"), 2) << "no stays after it went";
+    }
+}
+
+TEST_F(TriggerCrossing, TheOneInsideHearsWhenTheVolumeIsSwitchedOff) {
+    Crossing c = setUp({0, 0, 0});
+    steps(2);
+    c.zone->getComponent<BoxCollider>()->setEnabled(false);
+    steps(2);
+    EXPECT_EQ(c.moverLog->count("exit", "zone"), 1);
+    EXPECT_EQ(c.zoneLog->count("exit", "mover"), 1) << "its object is still there";
+    c.zone->getComponent<BoxCollider>()->setEnabled(true);
+    steps(2);
+    EXPECT_EQ(c.moverLog->count("enter", "zone"), 2);
+}
+
+// The game relies on hooks reaching switched-off components: only their
+// per-frame steps stop.
+TEST_F(TriggerCrossing, HooksReachSwitchedOffComponents) {
+    Crossing c = setUp({0, 0, 0});
+    c.zoneLog->setEnabled(false);
+    steps(4);
+    EXPECT_EQ(c.zoneLog->count("enter"), 1);
+    EXPECT_EQ(c.zoneLog->count("stay"), 3);
+}
+
+TEST_F(TriggerTest, StaticCollidersInsideAVolumeAreNotReported) {
+    GameObject& zone = box("zone", {}, {4, 4, 4}, true);
+    auto& zoneLog = log(zone);
+    box("post", {}, {1, 1, 1});
+    steps(5);
+    EXPECT_TRUE(zoneLog.lines.empty());
+}
+
+TEST_F(TriggerTest, AControllerStandingStillInsideStaysEveryStep) {
+    ground();
+    GameObject& zone = box("house zone", {0, 1, 0}, {6, 3, 6}, true);
+    auto& zoneLog = log(zone);
+    CharacterController& cc = controller("spider", {0, 1.02f, 0});
+    auto& spiderLog = log(cc.gameObject());
+    steps(10);
+    EXPECT_EQ(zoneLog.count("enter", "spider"), 1);
+    EXPECT_EQ(zoneLog.count("stay", "spider"), 9);
+    EXPECT_EQ(spiderLog.count("stay", "house zone"), 9);
+    EXPECT_EQ(spiderLog.count("enter", "ground"), 0) << "solid ground is no trigger";
+}
+
+TEST_F(TriggerTest, ARestingBodyStaysInsideAfterItFallsAsleep) {
+    ground();
+    GameObject& zone = box("zone", {0, 1, 0}, {4, 2, 4}, true);
+    auto& zoneLog = log(zone);
+    GameObject& crate = dynamicBox("crate", {0, 0.6f, 0});
+    steps(300);
+    EXPECT_TRUE(crate.getComponent<Rigidbody>()->isSleeping());
+    int before = zoneLog.count("stay");
+    steps(10);
+    EXPECT_EQ(zoneLog.count("stay") - before, 10);
+    EXPECT_EQ(zoneLog.count("exit"), 0);
+}
+
+TEST_F(TriggerCrossing, NothingHappensWhileTimeStands) {
+    Crossing c = setUp({0, 0, 0});
+    steps(2);
+    engine.setTimeScale(0);
+    steps(10);
+    EXPECT_EQ(c.zoneLog->count("stay"), 1);
+    engine.setTimeScale(1);
+    steps(1);
+    EXPECT_EQ(c.zoneLog->count("stay"), 2);
+}
+
+// Physics-step callbacks, then the simulation, then the contact hooks.
+TEST_F(TriggerTest, HooksComeAfterTheStepsFixedUpdate) {
+    struct Order : Component {
+        std::vector<std::string>* journal;
+        void fixedUpdate() override { journal->push_back("fixed"); }
+        void onTriggerStay(Collider&) override { journal->push_back("stay"); }
+        void onTriggerEnter(Collider&) override { journal->push_back("enter"); }
+    };
+    std::vector<std::string> journal;
+    GameObject& zone = box("zone", {}, {4, 4, 4}, true);
+    zone.addComponent<Order>().journal = &journal;
+    GameObject& mover = box("mover", {}, {1, 1, 1});
+    mover.addComponent<Rigidbody>().setKinematic(true);
+    steps(3);
+    EXPECT_EQ(journal, (std::vector<std::string>{"fixed", "enter", "fixed", "stay", "fixed", "stay"}));
+}
+
+}  // namespace
+}  // namespace st::test
