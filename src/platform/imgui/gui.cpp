@@ -747,27 +747,37 @@ void Gui::finishItems() {
 
     // Drawing order: deeper first, then ordinary content before windows
     // (back to front), then call order.
-    auto layerOf = [&](int windowId) {
-        if (windowId < 0) return 0;
-        auto w = std::find(windowOrder_.begin(), windowOrder_.end(), windowId);
-        return 1 + static_cast<int>(w - windowOrder_.begin());
+    std::vector<int> frameLayer(frames_.size(), 0);
+    for (std::size_t f = 0; f < frames_.size(); ++f) {
+        int id = frames_[f].windowId;
+        if (id < 0) continue;
+        auto w = std::find(windowOrder_.begin(), windowOrder_.end(), id);
+        frameLayer[f] = 1 + static_cast<int>(w - windowOrder_.begin());
+    }
+    struct SortKey {
+        int depth, layer, index;
     };
-    std::vector<int> order(items_.size());
-    for (std::size_t i = 0; i < order.size(); ++i) order[i] = static_cast<int>(i);
-    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
-        const GuiControl& x = items_[static_cast<std::size_t>(a)].info;
-        const GuiControl& y = items_[static_cast<std::size_t>(b)].info;
-        if (x.depth != y.depth) return x.depth > y.depth;
-        return layerOf(x.windowId) < layerOf(y.windowId);
-    });
+    std::vector<SortKey> order(items_.size());
+    bool sorted = true;
+    for (std::size_t i = 0; i < items_.size(); ++i) {
+        order[i] = {items_[i].info.depth, frameLayer[static_cast<std::size_t>(items_[i].frame)], static_cast<int>(i)};
+        if (i > 0 && (order[i].depth > order[i - 1].depth ||
+                      (order[i].depth == order[i - 1].depth && order[i].layer < order[i - 1].layer)))
+            sorted = false;
+    }
+    if (!sorted)
+        std::stable_sort(order.begin(), order.end(), [](const SortKey& a, const SortKey& b) {
+            if (a.depth != b.depth) return a.depth > b.depth;
+            return a.layer < b.layer;
+        });
 
     controls_.clear();
     drawList_.clear();
     targets_.clear();
     std::unordered_map<std::uint64_t, ScrollGeometry> scrolls;
     controls_.reserve(items_.size());
-    for (int idx : order) {
-        Item& it = items_[static_cast<std::size_t>(idx)];
+    for (const SortKey& key : order) {
+        Item& it = items_[static_cast<std::size_t>(key.index)];
         int controlIndex = static_cast<int>(controls_.size());
         const Rect rect = it.info.rect;
         const Rect clip = it.info.clip;

@@ -32,34 +32,44 @@ float LayoutTree::gap(int a, int b, bool vertical) const {
 
 static float clampSize(float v, float lo, float hi) { return std::max(lo, std::min(v, hi)); }
 
-// Shares `extra` equally among the receivers, none beyond its limit; what a
-// capped receiver cannot take goes to the others.
-static std::vector<float> shareOut(const std::vector<float>& natural, const std::vector<float>& limit,
-                                   const std::vector<bool>& receives, float extra) {
-    std::vector<float> out(natural.size(), 0);
-    std::vector<bool> open = receives;
-    while (extra > 1e-4f) {
-        int n = 0;
-        for (bool o : open) n += o;
-        if (n == 0) break;
-        float share = extra / static_cast<float>(n);
+// Spare room goes in equal shares to the flexible spaces, or without any to
+// the stretching entries; none beyond its maximum, and what a capped entry
+// cannot take goes to the others.
+void LayoutTree::shareOut(int parent, bool alongWidth, float extra) {
+    bool anyFlexible = false;
+    for (int c = (*this)[parent].firstChild; c >= 0; c = (*this)[c].next) {
+        const LayoutNode& ch = (*this)[c];
+        anyFlexible = anyFlexible || (ch.kind == Kind::Flexible && (alongWidth ? ch.stretchWidth : ch.stretchHeight));
+    }
+    int open = 0;
+    for (int c = (*this)[parent].firstChild; c >= 0; c = (*this)[c].next) {
+        LayoutNode& ch = (*this)[c];
+        bool stretches = alongWidth ? ch.stretchWidth : ch.stretchHeight;
+        ch.share = 0;
+        ch.sharing = extra > 0 && stretches && ((ch.kind == Kind::Flexible) == anyFlexible);
+        open += ch.sharing;
+    }
+    while (extra > 1e-4f && open > 0) {
+        float each = extra / static_cast<float>(open);
         bool capped = false;
-        for (std::size_t i = 0; i < out.size(); ++i) {
-            if (!open[i]) continue;
-            float room = limit[i] - natural[i] - out[i];
-            if (room < share) {
-                out[i] += std::max(0.f, room);
-                extra -= std::max(0.f, room);
-                open[i] = false;
+        for (int c = (*this)[parent].firstChild; c >= 0; c = (*this)[c].next) {
+            LayoutNode& ch = (*this)[c];
+            if (!ch.sharing) continue;
+            float room = (alongWidth ? ch.maxWidth - ch.measuredWidth : ch.maxHeight - ch.measuredHeight) - ch.share;
+            if (room < each) {
+                room = std::max(0.f, room);
+                ch.share += room;
+                extra -= room;
+                ch.sharing = false;
+                --open;
                 capped = true;
             }
         }
         if (capped) continue;
-        for (std::size_t i = 0; i < out.size(); ++i)
-            if (open[i]) out[i] += share;
+        for (int c = (*this)[parent].firstChild; c >= 0; c = (*this)[c].next)
+            if ((*this)[c].sharing) (*this)[c].share += each;
         break;
     }
-    return out;
 }
 
 void LayoutTree::measureWidth(int id) {
@@ -130,31 +140,18 @@ void LayoutTree::placeX(int id, float x, float w) {
         return;
     }
     float used = 0;
-    bool anyFlexible = false;
-    std::vector<int> kids;
     for (int c = n.firstChild; c >= 0; c = (*this)[c].next) {
         const LayoutNode& ch = (*this)[c];
-        kids.push_back(c);
         used += ch.measuredWidth;
         used += ch.next >= 0 ? gap(c, ch.next, false) : ch.margin.right;
         if (c == n.firstChild) used += ch.margin.left;
-        anyFlexible = anyFlexible || (ch.kind == Kind::Flexible && ch.stretchWidth);
     }
-    std::vector<float> natural, limit;
-    std::vector<bool> receives;
-    for (int c : kids) {
-        const LayoutNode& ch = (*this)[c];
-        natural.push_back(ch.measuredWidth);
-        limit.push_back(ch.maxWidth);
-        receives.push_back(ch.stretchWidth && ((ch.kind == Kind::Flexible) == anyFlexible));
-    }
-    std::vector<float> more = shareOut(natural, limit, receives, innerW - used);
+    shareOut(id, true, innerW - used);
     float cx = innerX;
-    for (std::size_t k = 0; k < kids.size(); ++k) {
-        int c = kids[k];
+    for (int c = (*this)[id].firstChild; c >= 0; c = (*this)[c].next) {
         const LayoutNode& ch = (*this)[c];
-        if (c == n.firstChild) cx += ch.margin.left;
-        float cw = ch.measuredWidth + more[k];
+        if (c == (*this)[id].firstChild) cx += ch.margin.left;
+        float cw = ch.measuredWidth + ch.share;
         float after = ch.next >= 0 ? gap(c, ch.next, false) : 0;
         placeX(c, cx, cw);
         cx += cw + after;
@@ -200,12 +197,13 @@ void LayoutTree::measureHeight(int id) {
             break;
         }
         case Kind::Scroll: {
+            stretch = true;
+            if (n.fixedHeight > 0) break;  // its content does not change its size
             int c = n.contentRoot;
             float cw = n.rect.width - (n.alwaysVertical ? n.barWidth : 0);
             placeX(c, 0, std::max(cw, (*this)[c].measuredWidth));
             measureHeight(c);
             h = (*this)[c].measuredHeight;
-            stretch = true;
             break;
         }
     }
@@ -241,31 +239,18 @@ void LayoutTree::placeY(int id, float y, float h) {
         return;
     }
     float used = 0;
-    bool anyFlexible = false;
-    std::vector<int> kids;
     for (int c = n.firstChild; c >= 0; c = (*this)[c].next) {
         const LayoutNode& ch = (*this)[c];
-        kids.push_back(c);
         used += ch.measuredHeight;
         used += ch.next >= 0 ? gap(c, ch.next, true) : ch.margin.bottom;
         if (c == n.firstChild) used += ch.margin.top;
-        anyFlexible = anyFlexible || (ch.kind == Kind::Flexible && ch.stretchHeight);
     }
-    std::vector<float> natural, limit;
-    std::vector<bool> receives;
-    for (int c : kids) {
-        const LayoutNode& ch = (*this)[c];
-        natural.push_back(ch.measuredHeight);
-        limit.push_back(ch.maxHeight);
-        receives.push_back(ch.stretchHeight && ((ch.kind == Kind::Flexible) == anyFlexible));
-    }
-    std::vector<float> more = shareOut(natural, limit, receives, innerH - used);
+    shareOut(id, false, innerH - used);
     float cy = innerY;
-    for (std::size_t k = 0; k < kids.size(); ++k) {
-        int c = kids[k];
+    for (int c = (*this)[id].firstChild; c >= 0; c = (*this)[c].next) {
         const LayoutNode& ch = (*this)[c];
-        if (c == n.firstChild) cy += ch.margin.top;
-        float chh = ch.measuredHeight + more[k];
+        if (c == (*this)[id].firstChild) cy += ch.margin.top;
+        float chh = ch.measuredHeight + ch.share;
         float after = ch.next >= 0 ? gap(c, ch.next, true) : 0;
         placeY(c, cy, chh);
         cy += chh + after;
@@ -275,31 +260,34 @@ void LayoutTree::placeY(int id, float y, float h) {
 void LayoutTree::resolveScroll(int id) {
     int c = (*this)[id].contentRoot;
     const Rect view = (*this)[id].rect;
+    const float barWidth = (*this)[id].barWidth;
+    const float natural = (*this)[c].measuredWidth;
     bool bar = (*this)[id].alwaysVertical;
-    float barWidth = (*this)[id].barWidth;
-
-    auto layoutAt = [&](float width) {
-        float contentWidth = std::max(width, (*this)[c].measuredWidth);
-        placeX(c, 0, contentWidth);
+    if (!bar) {
+        // Without a bar first; a bar only when the content is then too tall.
+        placeX(c, 0, std::max(view.width, natural));
         measureHeight(c);
-        return contentWidth;
-    };
-    float contentWidth = layoutAt(view.width - (bar ? barWidth : 0));
-    if (!bar && (*this)[c].measuredHeight > view.height) {
-        bar = true;
-        contentWidth = layoutAt(view.width - barWidth);
+        bar = (*this)[c].measuredHeight > view.height;
     }
-    float contentHeight = (*this)[c].measuredHeight;
+    const float visibleWidth = std::max(0.f, view.width - (bar ? barWidth : 0));
+    const float contentWidth = std::max(visibleWidth, natural);
 
     LayoutNode& n = (*this)[id];
     n.verticalBar = bar;
-    n.viewRect = {view.x, view.y, std::max(0.f, view.width - (bar ? barWidth : 0)), view.height};
-    n.contentSize = {contentWidth, contentHeight};
-    n.maxScroll = {std::max(0.f, contentWidth - n.viewRect.width), std::max(0.f, contentHeight - view.height)};
-    n.appliedScroll = {clampSize(n.scroll.x, 0, n.maxScroll.x), clampSize(n.scroll.y, 0, n.maxScroll.y)};
-    Vec2 origin{n.viewRect.x - n.appliedScroll.x, n.viewRect.y - n.appliedScroll.y};
-    placeX(c, origin.x, contentWidth);
-    placeY(c, origin.y, std::max(contentHeight, view.height));
+    n.viewRect = {view.x, view.y, visibleWidth, view.height};
+    n.maxScroll.x = std::max(0.f, contentWidth - visibleWidth);
+    n.appliedScroll.x = clampSize(n.scroll.x, 0, n.maxScroll.x);
+    const float originX = view.x - n.appliedScroll.x;
+    const bool remeasure = bar;  // the widths changed from the first try (or it was never made)
+    placeX(c, originX, contentWidth);
+    if (remeasure) measureHeight(c);
+
+    const float contentHeight = (*this)[c].measuredHeight;
+    LayoutNode& m = (*this)[id];
+    m.contentSize = {contentWidth, contentHeight};
+    m.maxScroll.y = std::max(0.f, contentHeight - view.height);
+    m.appliedScroll.y = clampSize(m.scroll.y, 0, m.maxScroll.y);
+    placeY(c, view.y - m.appliedScroll.y, std::max(contentHeight, view.height));
 }
 
 void LayoutTree::resolve(int root, const Rect& box) {

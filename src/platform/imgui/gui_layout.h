@@ -86,6 +86,10 @@ struct LayoutNode {
     bool verticalBar = false;
     Vec2 maxScroll;
     Vec2 appliedScroll;  // the scroll drawn, clamped to the content
+
+    // Working space while the parent shares out spare room.
+    float share = 0;
+    bool sharing = false;
 };
 
 class LayoutTree {
@@ -106,6 +110,8 @@ private:
     void placeY(int n, float y, float h);
     void resolveScroll(int n);
     float gap(int a, int b, bool vertical) const;
+    // Gives the children of `parent` their shares of `extra` along its direction.
+    void shareOut(int parent, bool alongWidth, float extra);
 
     std::vector<LayoutNode> nodes_;
 };

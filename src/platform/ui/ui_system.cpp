@@ -4,19 +4,29 @@
 
 #include "platform/engine/engine.h"
 #include "platform/ui/canvas.h"
+#include "platform/ui/ui_rect.h"
 
 namespace st {
 
 UiSystem::UiSystem(std::shared_ptr<FontLibrary> fonts) : fonts_(fonts ? std::move(fonts) : FontLibrary::standard()) {}
 
-static void collect(GameObject& obj, std::vector<Widget*>& out) {
+// Depth first from a canvas, carrying the parent's rectangle down.
+static void collect(GameObject& obj, const Rect& parent, float scale, std::vector<UiSystem::Placed>& out) {
     if (obj.destroyed() || !obj.activeInHierarchy()) return;
-    for (Widget* w : obj.getComponents<Widget>())
-        if (w->enabled()) out.push_back(w);
-    for (Transform* c : obj.transform().children()) collect(c->gameObject(), out);
+    Rect r = parent;
+    for (const auto& c : obj.components()) {
+        if (c->destroyed()) continue;
+        if (auto* rect = dynamic_cast<const UiRect*>(c.get())) r = rect->rectIn(parent);
+    }
+    for (const auto& c : obj.components()) {
+        auto* w = dynamic_cast<Widget*>(c.get());
+        if (w && !w->destroyed() && w->enabled())
+            out.push_back({w, {r.x * scale, r.y * scale, r.width * scale, r.height * scale}, scale});
+    }
+    for (Transform* c : obj.transform().children()) collect(c->gameObject(), r, scale, out);
 }
 
-std::vector<Widget*> UiSystem::shownWidgets(Engine& engine) {
+std::vector<UiSystem::Placed> UiSystem::placedWidgets(Engine& engine) {
     std::vector<Canvas*> canvases;
     for (Scene* scene : {&engine.activeScene(), &engine.keptScene()})
         for (GameObject* root : scene->roots())
@@ -24,17 +34,29 @@ std::vector<Widget*> UiSystem::shownWidgets(Engine& engine) {
                 canvases.push_back(c);
     std::stable_sort(canvases.begin(), canvases.end(),
                      [](const Canvas* a, const Canvas* b) { return a->sortOrder < b->sortOrder; });
+    std::vector<Placed> out;
+    for (Canvas* c : canvases) {
+        GameObject& root = c->gameObject();
+        Rect ref = c->referenceRect();
+        float scale = c->scaleFactor();
+        for (Widget* w : root.getComponents<Widget>())
+            if (w->enabled()) out.push_back({w, {0, 0, ref.width * scale, ref.height * scale}, scale});
+        for (Transform* child : root.transform().children()) collect(child->gameObject(), ref, scale, out);
+    }
+    return out;
+}
+
+std::vector<Widget*> UiSystem::shownWidgets(Engine& engine) {
     std::vector<Widget*> out;
-    for (Canvas* c : canvases) collect(c->gameObject(), out);
+    for (const Placed& p : placedWidgets(engine)) out.push_back(p.widget);
     return out;
 }
 
 Widget* UiSystem::handlerAt(Engine& engine, Vec2 p) {
-    auto widgets = shownWidgets(engine);
+    auto widgets = placedWidgets(engine);
     for (auto it = widgets.rbegin(); it != widgets.rend(); ++it) {
-        Widget* w = *it;
-        if (!w->raycastTarget || !w->screenRect().contains(p.x, p.y)) continue;
-        for (const Transform* t = &w->transform(); t; t = t->parent())
+        if (!it->widget->raycastTarget || !it->rect.contains(p.x, p.y)) continue;
+        for (const Transform* t = &it->widget->transform(); t; t = t->parent())
             for (Widget* h : t->gameObject().getComponents<Widget>())
                 if (h->interactive() && h->shown()) return h;
         return nullptr;  // something that is not interactive is in front
@@ -67,13 +89,12 @@ void UiSystem::draw(Engine& engine) {
     drawn_.clear();
     Rect screen{0, 0, static_cast<float>(engine.settings().screenWidth),
                 static_cast<float>(engine.settings().screenHeight)};
-    for (Widget* w : shownWidgets(engine)) {
-        Canvas* c = w->canvas();
-        Rect r = w->screenRect();
-        WidgetPainter painter(drawList_, *fonts_, c ? c->scaleFactor() : 1.f, screen);
+    for (const Placed& p : placedWidgets(engine)) {
+        WidgetPainter painter(drawList_, *fonts_, p.scale, screen);
         painter.setControl(static_cast<int>(drawn_.size()));
-        w->draw(painter, r);
-        drawn_.push_back({w, w->kind(), w->gameObject().path(), w->text(), r, w->interactive(), w->interactable});
+        p.widget->draw(painter, p.rect);
+        drawn_.push_back({p.widget, p.widget->kind(), p.widget->gameObject().path(), p.widget->text(), p.rect,
+                          p.widget->interactive(), p.widget->interactable});
     }
 }
 

@@ -42,7 +42,13 @@ public:
     // What the last draw step painted, back to front.
     const std::vector<WidgetRecord>& drawnWidgets() const { return drawn_; }
 
-    // The shown widgets now, back to front.
+    struct Placed {
+        Widget* widget;
+        Rect rect;  // screen pixels
+        float scale;  // its canvas's
+    };
+    // The shown widgets now, back to front, with their screen rectangles.
+    static std::vector<Placed> placedWidgets(Engine& engine);
     static std::vector<Widget*> shownWidgets(Engine& engine);
     // The widget a tap at `p` would reach (front-most raycast target, then the
     // nearest interactive widget on it or its parents); null if none.

@@ -10,9 +10,9 @@ namespace st {
 
 std::vector<WidgetRecord> WidgetDriver::widgets() const {
     std::vector<WidgetRecord> out;
-    for (Widget* w : UiSystem::shownWidgets(engine_))
-        out.push_back({w, w->kind(), w->gameObject().path(), w->text(), w->screenRect(), w->interactive(),
-                       w->interactable});
+    for (const UiSystem::Placed& p : UiSystem::placedWidgets(engine_))
+        out.push_back({p.widget, p.widget->kind(), p.widget->gameObject().path(), p.widget->text(), p.rect,
+                       p.widget->interactive(), p.widget->interactable});
     return out;
 }
 
