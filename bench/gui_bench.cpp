@@ -123,13 +123,13 @@ void BM_WidgetFrame200(benchmark::State& state) {
     canvas.addComponent<Canvas>();
     int clicks = 0;
     for (int i = 0; i < 67; ++i) {
-        GameObject& b = engine.createObject("b" + std::to_string(i), &canvas);
+        GameObject& b = engine.createObject(std::to_string(i), &canvas);
         b.addComponent<UiRect>(Vec2{0, 0}, Vec2{0, 0}, Vec2{float(i % 8) * 100, float(i / 8) * 50}, Vec2{90, 40});
         b.addComponent<Sprite>("Button Red A");
         b.addComponent<Button>().onClick.addListener([&] { ++clicks; });
         GameObject& t = engine.createObject("Text", &b);
         uiRect(t).stretchToParent();
-        t.addComponent<Label>("LEVEL " + std::to_string(i));
+        t.addComponent<Label>(std::to_string(i + 1));
     }
     engine.frame();
     for (auto _ : state) {
