@@ -1,0 +1,42 @@
+#pragma once
+// A room client's connection over UDP (ENet): its own host with one peer.
+#include <cstdint>
+#include <string>
+
+#include "platform/net/client_transport.h"
+
+typedef struct _ENetHost ENetHost;
+typedef struct _ENetPeer ENetPeer;
+
+namespace st {
+
+class EnetTransport : public ClientTransport {
+public:
+    EnetTransport(std::string host, std::uint16_t port, double connectTimeoutMs, double timeoutMs);
+    ~EnetTransport() override;
+
+    bool connect() override;
+    void send(ByteSpan packet, Delivery delivery) override;
+    void disconnect() override;
+    void poll(std::vector<TransportEvent>& events) override;
+    void flush() override;
+    std::string address() const override { return host_ + ":" + std::to_string(port_); }
+
+    // ENet's own smoothed round trip, in whole milliseconds.
+    std::uint32_t enetRoundTripMs() const;
+
+private:
+    void close();
+    static double nowMs();
+
+    std::string host_;
+    std::uint16_t port_;
+    double connectTimeoutMs_, timeoutMs_;
+    ENetHost* enet_ = nullptr;
+    ENetPeer* peer_ = nullptr;
+    bool connected_ = false;
+    bool disconnecting_ = false;
+    double deadlineMs_ = 0;
+};
+
+}  // namespace st
