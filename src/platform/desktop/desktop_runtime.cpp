@@ -3,8 +3,10 @@
 #include <SDL2/SDL.h>
 
 #include "platform/engine/engine.h"
+#include "platform/imgui/gui_system.h"
 #include "platform/media/audio_system.h"
 #include "platform/media/media.h"
+#include "platform/ui/ui_system.h"
 
 namespace st {
 
@@ -36,6 +38,9 @@ bool DesktopRuntime::install(Engine& engine, std::string& error) {
     audio_->listenerVolumeChanged(audio.listenerVolume());
     audio.setOutput(audio_.get());
 
+    // The widgets and the GUI make their draw lists before the frame is drawn.
+    installUi(engine);
+    installGui(engine);
     auto system = std::make_unique<DesktopSystem>(*window_, *screen_);
     if (!system->init(error)) return false;
     system_ = &engine.addSystem(std::move(system));

@@ -9,7 +9,9 @@
 #include "platform/desktop/render_quality.h"
 #include "platform/desktop/screenshot_folder.h"
 #include "platform/engine/engine.h"
+#include "platform/imgui/gui_system.h"
 #include "platform/media/render_view.h"
+#include "platform/ui/ui_system.h"
 
 namespace st {
 
@@ -20,9 +22,11 @@ double secondsSince(std::chrono::steady_clock::time_point start) {
 }  // namespace
 
 DesktopSystem::DesktopSystem(DesktopWindow& window, DesktopScreen& screen)
-    : window_(window), screen_(screen), scene_(window.gl()) {}
+    : window_(window), screen_(screen), scene_(window.gl()), gui_(window.gl()) {}
 
-bool DesktopSystem::init(std::string& error) { return scene_.init(window_.dialect(), error); }
+bool DesktopSystem::init(std::string& error) {
+    return scene_.init(window_.dialect(), error) && gui_.init(window_.dialect(), error);
+}
 
 void DesktopSystem::draw(Engine& engine) {
     auto start = std::chrono::steady_clock::now();
@@ -36,11 +40,19 @@ void DesktopSystem::draw(Engine& engine) {
 
 void DesktopSystem::afterGui(Engine& engine) {
     auto start = std::chrono::steady_clock::now();
+    // Widgets first, the immediate-mode GUI over them.
+    std::vector<const DrawList*> lists;
+    if (UiSystem* ui = findUi(engine)) lists.push_back(&ui->drawList());
+    if (auto* gui = engine.findSystem<GuiSystem>()) lists.push_back(&gui->drawList());
+    int w = 0, h = 0;
+    window_.drawableSize(w, h);
+    gui_.draw(lists, w, h, engine.settings().textureLimit);
     if (finishEachPass_) window_.gl().Finish();
     timings_.guiSeconds = secondsSince(start);
     saveScreenshots(engine);
     window_.swap();
     scene_.endFrame();
+    gui_.endFrame();
 }
 
 void DesktopSystem::saveScreenshots(Engine& engine) {

@@ -8,6 +8,7 @@
 
 #include "platform/desktop/desktop_screen.h"
 #include "platform/desktop/desktop_window.h"
+#include "platform/desktop/gui_renderer.h"
 #include "platform/desktop/scene_renderer.h"
 #include "platform/desktop/sdl_input.h"
 #include "platform/engine/engine_system.h"
@@ -16,7 +17,7 @@ namespace st {
 
 struct FrameTimings {
     double sceneSeconds = 0;  // collecting and drawing the 3D scene (CPU side)
-    double guiSeconds = 0;    // drawing the GUI
+    double guiSeconds = 0;    // drawing the widgets and the GUI (CPU side)
 };
 
 class DesktopSystem : public EngineSystem {
@@ -32,6 +33,7 @@ public:
     void pumpEvents(Engine& engine);
 
     SceneRenderer& sceneRenderer() { return scene_; }
+    GuiRenderer& guiRenderer() { return gui_; }
     const FrameTimings& timings() const { return timings_; }
     // Waits for the graphics card after each pass, so the timings include its work.
     void setFinishEachPass(bool on) { finishEachPass_ = on; }
@@ -43,6 +45,7 @@ private:
     DesktopWindow& window_;
     DesktopScreen& screen_;
     SceneRenderer scene_;
+    GuiRenderer gui_;
     SdlInput input_;
     FrameTimings timings_;
     bool finishEachPass_ = false;

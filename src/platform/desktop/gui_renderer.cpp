@@ -1,0 +1,184 @@
+#include "platform/desktop/gui_renderer.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "platform/desktop/nine_slice.h"
+#include "platform/desktop/shader_sources.h"
+#include "platform/imgui/text_layout.h"
+
+namespace st {
+
+namespace {
+constexpr int kFloatsPerVertex = 8;  // position 2, uv 2, colour 4
+}
+
+GuiRenderer::GuiRenderer(const GlApi& gl, std::shared_ptr<FontLibrary> fonts)
+    : gl_(gl), fonts_(fonts ? std::move(fonts) : FontLibrary::standard()), textures_(gl) {}
+
+GuiRenderer::~GuiRenderer() {
+    if (vertexArray_) gl_.DeleteVertexArrays(1, &vertexArray_);
+    if (vertexBuffer_) gl_.DeleteBuffers(1, &vertexBuffer_);
+    if (white_) gl_.DeleteTextures(1, &white_);
+    if (atlasTexture_) gl_.DeleteTextures(1, &atlasTexture_);
+}
+
+bool GuiRenderer::init(GlslDialect dialect, std::string& error) {
+    if (!program_.build(gl_, dialect, shaders::kGuiVertex, shaders::kGuiFragment, error)) return false;
+    uScreenSize_ = program_.uniform("uScreenSize");
+    uTexture_ = program_.uniform("uTexture");
+    uCoverageOnly_ = program_.uniform("uCoverageOnly");
+    gl_.GenVertexArrays(1, &vertexArray_);
+    gl_.GenBuffers(1, &vertexBuffer_);
+    gl_.BindVertexArray(vertexArray_);
+    gl_.BindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
+    const GLsizei stride = kFloatsPerVertex * sizeof(float);
+    gl_.EnableVertexAttribArray(0);
+    gl_.VertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride, nullptr);
+    gl_.EnableVertexAttribArray(1);
+    gl_.VertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(2 * sizeof(float)));
+    gl_.EnableVertexAttribArray(2);
+    gl_.VertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(4 * sizeof(float)));
+    gl_.BindVertexArray(0);
+
+    const std::uint8_t white[4] = {255, 255, 255, 255};
+    gl_.GenTextures(1, &white_);
+    gl_.BindTexture(GL_TEXTURE_2D, white_);
+    gl_.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
+    gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    gl_.GenTextures(1, &atlasTexture_);
+    return true;
+}
+
+void GuiRenderer::layoutText(const std::vector<const DrawList*>& lists) {
+    // A full atlas starts over, which spoils the quads laid out before it in
+    // this frame: lay everything out again once, into the fresh atlas.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        textQuads_.clear();
+        bool restarted = false;
+        for (const DrawList* list : lists)
+            for (const DrawCommand& c : *list) {
+                if (c.kind != DrawKind::Text) continue;
+                textQuads_.emplace_back();
+                FontPtr font = c.font ? c.font : fonts_->defaultFont();
+                if (!font || c.text.empty()) continue;
+                int before = atlas_.glyphCount();
+                for (const PlacedLine& line :
+                     placeText(*font, static_cast<float>(c.fontSize), c.text, c.rect, c.alignment, c.wordWrap))
+                    atlas_.appendLine(*font, c.fontSize, line, textQuads_.back());
+                if (atlas_.glyphCount() < before) restarted = true;
+            }
+        if (!restarted) return;
+    }
+}
+
+void GuiRenderer::uploadAtlas() {
+    if (atlasVersion_ == atlas_.version()) return;
+    gl_.BindTexture(GL_TEXTURE_2D, atlasTexture_);
+    gl_.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    gl_.TexImage2D(GL_TEXTURE_2D, 0, GL_R8, atlas_.width(), atlas_.height(), 0, GL_RED, GL_UNSIGNED_BYTE,
+                   atlas_.pixels().data());
+    gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    atlasVersion_ = atlas_.version();
+}
+
+void GuiRenderer::quad(float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1,
+                       const Color& c) {
+    const float corners[6][4] = {{x0, y0, u0, v0}, {x1, y0, u1, v0}, {x1, y1, u1, v1},
+                                 {x0, y0, u0, v0}, {x1, y1, u1, v1}, {x0, y1, u0, v1}};
+    for (const auto& v : corners) vertices_.insert(vertices_.end(), {v[0], v[1], v[2], v[3], c.r, c.g, c.b, c.a});
+}
+
+void GuiRenderer::use(const Batch& b) {
+    if (haveBatch_ && b.texture == current_.texture && b.coverage == current_.coverage &&
+        std::memcmp(b.clip, current_.clip, sizeof b.clip) == 0)
+        return;
+    flush();
+    current_ = b;
+    haveBatch_ = true;
+}
+
+void GuiRenderer::flush() {
+    if (!haveBatch_ || vertices_.empty()) return;
+    gl_.Scissor(current_.clip[0], current_.clip[1], current_.clip[2], current_.clip[3]);
+    gl_.BindTexture(GL_TEXTURE_2D, current_.texture);
+    gl_.Uniform1f(uCoverageOnly_, current_.coverage ? 1.f : 0.f);
+    gl_.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(float)), vertices_.data(),
+                   GL_STREAM_DRAW);
+    gl_.DrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertices_.size() / kFloatsPerVertex));
+    vertices_.clear();
+    ++stats_.drawCalls;
+}
+
+void GuiRenderer::draw(const std::vector<const DrawList*>& lists, int screenWidth, int screenHeight,
+                       int textureLimit) {
+    stats_ = {};
+    layoutText(lists);
+    uploadAtlas();
+    screenHeight_ = screenHeight;
+
+    gl_.BindFramebuffer(GL_FRAMEBUFFER, 0);
+    gl_.Viewport(0, 0, screenWidth, screenHeight);
+    gl_.Disable(GL_DEPTH_TEST);
+    gl_.Disable(GL_CULL_FACE);
+    gl_.Enable(GL_BLEND);
+    gl_.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    gl_.Enable(GL_SCISSOR_TEST);
+    program_.use();
+    gl_.Uniform2f(uScreenSize_, static_cast<float>(screenWidth), static_cast<float>(screenHeight));
+    gl_.Uniform1i(uTexture_, 0);
+    gl_.ActiveTexture(GL_TEXTURE0);
+    gl_.BindVertexArray(vertexArray_);
+    gl_.BindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
+    haveBatch_ = false;
+
+    std::size_t text = 0;
+    for (const DrawList* list : lists)
+        for (const DrawCommand& c : *list) {
+            ++stats_.commands;
+            const std::vector<GlyphQuad>* glyphs = c.kind == DrawKind::Text ? &textQuads_[text++] : nullptr;
+            if (c.clip.empty()) continue;
+            Batch b;
+            float x0 = std::floor(c.clip.x), y0 = std::floor(c.clip.y);
+            float x1 = std::ceil(c.clip.xMax()), y1 = std::ceil(c.clip.yMax());
+            b.clip[0] = static_cast<int>(x0);
+            b.clip[1] = static_cast<int>(screenHeight_ - y1);
+            b.clip[2] = static_cast<int>(x1 - x0);
+            b.clip[3] = static_cast<int>(y1 - y0);
+            Color colour = finalColor(c);
+            switch (c.kind) {
+                case DrawKind::Rect:
+                    b.texture = white_;
+                    use(b);
+                    quad(c.rect.x, c.rect.y, c.rect.xMax(), c.rect.yMax(), 0, 0, 1, 1, colour);
+                    break;
+                case DrawKind::Texture: {
+                    // A picture nobody supplied (a name with no texture) shows as its colour.
+                    b.texture = c.texture ? textures_.get(c.texture, textureLimit) : white_;
+                    use(b);
+                    int tw = c.texture ? c.texture->width : 1, th = c.texture ? c.texture->height : 1;
+                    for (const SlicePiece& p : nineSlice(c.rect, c.uv, c.border, tw, th))
+                        quad(p.screen.x, p.screen.y, p.screen.xMax(), p.screen.yMax(), p.uv.x, p.uv.y, p.uv.xMax(),
+                             p.uv.yMax(), colour);
+                    break;
+                }
+                case DrawKind::Text:
+                    b.texture = atlasTexture_;
+                    b.coverage = true;
+                    use(b);
+                    for (const GlyphQuad& g : *glyphs) quad(g.x0, g.y0, g.x1, g.y1, g.u0, g.v0, g.u1, g.v1, colour);
+                    stats_.glyphs += static_cast<int>(glyphs->size());
+                    break;
+            }
+        }
+    flush();
+    gl_.Disable(GL_SCISSOR_TEST);
+    gl_.Disable(GL_BLEND);
+    gl_.BindVertexArray(0);
+}
+
+}  // namespace st
