@@ -1,0 +1,263 @@
+// The room service over real UDP on loopback.
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <functional>
+#include <random>
+#include <thread>
+
+#include "platform/engine/engine.h"
+#include "platform/net/enet_transport.h"
+#include "platform/net/room_client.h"
+#include "room_fixture.h"
+#include "roomservice/enet/enet_server_host.h"
+
+namespace st::test {
+namespace {
+
+double wallMs() {
+    using namespace std::chrono;
+    return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
+}
+
+// The service on an ephemeral loopback port, served by its own thread.
+class UdpService {
+public:
+    explicit UdpService(HostSettings host = shortTimeouts()) : host_(host, ServerSettings{}) {
+        std::string error;
+        started_ = host_.start(error);
+        EXPECT_TRUE(started_) << error;
+        if (started_) thread_ = std::thread([this] { host_.run(stop_); });
+    }
+    ~UdpService() { stop(); }
+    static HostSettings shortTimeouts() {
+        HostSettings h;
+        h.port = 0;
+        h.maxClients = 32;
+        h.timeoutMinMs = 300;
+        h.timeoutMaxMs = 600;
+        h.socketBufferBytes = 1 << 20;
+        return h;
+    }
+    void stop() {
+        stop_ = true;
+        if (thread_.joinable()) thread_.join();
+    }
+    std::uint16_t port() const { return port_ ? port_ : (port_ = host_.port()); }
+    // Only once stopped: the serving thread owns it until then.
+    const RoomServer& server() { return host_.server(); }
+
+private:
+    RoomServerHost host_;
+    bool started_ = false;
+    mutable std::uint16_t port_ = 0;
+    std::atomic<bool> stop_{false};
+    std::thread thread_;
+};
+
+struct UdpClient {
+    UdpClient(std::uint16_t port, const std::string& name)
+        : session({}, [port] { return std::make_unique<EnetTransport>("127.0.0.1", port, 2000, 1000); }, wallMs, events) {
+        session.setPlayerName(name);
+    }
+    Recorder events;
+    RoomSession session;
+};
+
+// Steps the clients until `done` holds, for at most `ms`.
+bool pumpUntil(std::vector<UdpClient*> clients, const std::function<bool()>& done, double ms = 3000) {
+    double until = wallMs() + ms;
+    while (wallMs() < until) {
+        for (UdpClient* c : clients) c->session.update();
+        if (done()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return false;
+}
+
+TEST(Udp, ConnectsToTheLobby) {
+    UdpService service;
+    UdpClient a(service.port(), "A");
+    ASSERT_TRUE(a.session.connect("0.9"));
+    ASSERT_TRUE(pumpUntil({&a}, [&] { return a.session.inLobby(); }));
+    EXPECT_TRUE(a.events.saw("connected"));
+    EXPECT_TRUE(pumpUntil({&a}, [&] { return a.session.clockSynced() && a.session.roundTripTimeMs() < 50; }));
+}
+
+TEST(Udp, TwoPlayersExchangeStreams) {
+    UdpService service;
+    UdpClient a(service.port(), "A"), b(service.port(), "B");
+    a.session.connect("0.9");
+    b.session.connect("0.9");
+    ASSERT_TRUE(pumpUntil({&a, &b}, [&] { return a.session.inLobby() && b.session.inLobby(); }));
+    a.session.createRoom("CITY", lobbyRoom());
+    ASSERT_TRUE(pumpUntil({&a, &b}, [&] { return a.session.inRoom(); }));
+    b.session.joinRoom("CITY");
+    ASSERT_TRUE(pumpUntil({&a, &b}, [&] { return b.session.inRoom(); }));
+    std::int32_t va = a.session.allocateViewIds(1), vb = b.session.allocateViewIds(1);
+    a.session.sendInstantiate(Instantiate{va, 1, "Spider1", {}, {}, 0});
+    b.session.sendInstantiate(Instantiate{vb, 1, "Spider2", {}, {}, 0});
+    ASSERT_TRUE(pumpUntil({&a, &b}, [&] { return !a.events.created.empty() && !b.events.created.empty(); }));
+    for (int i = 0; i < 10; ++i) {
+        a.session.sendStreams(StreamBatch{{{va, {NetValue(NetVec3{float(i), 0, 0}), NetValue("A")}}}});
+        b.session.sendStreams(StreamBatch{{{vb, {NetValue(NetVec3{0, float(i), 0}), NetValue("B")}}}});
+        pumpUntil({&a, &b}, [] { return false; }, 20);
+    }
+    ASSERT_TRUE(pumpUntil({&a, &b}, [&] { return a.events.streams.size() >= 8 && b.events.streams.size() >= 8; }));
+    EXPECT_EQ(b.events.streams.back().viewId, va);
+    EXPECT_EQ(*b.events.streams.back().values[1].get<std::string>(), "A");
+    EXPECT_EQ(a.events.streams.back().viewId, vb);
+    EXPECT_EQ(b.events.streams.back().values[0].get<NetVec3>()->x, 9.0f) << "sequenced: the last one arrives last";
+}
+
+// Starts the helper client in its own process and waits for it to be in the room.
+pid_t startHelper(std::uint16_t port, const std::string& room) {
+    int out[2];
+    if (pipe(out) != 0) return -1;
+    pid_t pid = fork();
+    if (pid == 0) {
+        dup2(out[1], STDOUT_FILENO);
+        close(out[0]);
+        std::string p = std::to_string(port);
+        execl(UDP_HELPER_PATH, UDP_HELPER_PATH, p.c_str(), room.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(out[1]);
+    char buf[16] = {};
+    ssize_t n = read(out[0], buf, sizeof buf - 1);
+    close(out[0]);
+    if (n <= 0 || std::string(buf).find("ready") == std::string::npos) return -1;
+    return pid;
+}
+
+TEST(Udp, AKilledClientStaysForItsTimeToLiveThenGoes) {
+    UdpService service;
+    UdpClient a(service.port(), "A");
+    a.session.connect("0.9");
+    ASSERT_TRUE(pumpUntil({&a}, [&] { return a.session.inLobby(); }));
+    a.session.createRoom("CITY", lobbyRoom(4, 800));
+    ASSERT_TRUE(pumpUntil({&a}, [&] { return a.session.inRoom(); }));
+
+    pid_t helper = -1;
+    std::thread starter([&] { helper = startHelper(service.port(), "CITY"); });
+    pumpUntil({&a}, [&] { return !a.events.created.empty(); }, 5000);
+    starter.join();
+    ASSERT_GT(helper, 0);
+    ASSERT_EQ(a.events.created.size(), 1u);
+    ASSERT_EQ(a.session.players().size(), 2u);
+
+    kill(helper, SIGKILL);
+    waitpid(helper, nullptr, 0);
+    double killedAt = wallMs();
+    // The service notices the silence (0.3 to 0.6 s here), then waits out the 0.8 s.
+    ASSERT_TRUE(pumpUntil({&a}, [&] { return a.session.player(2).isInactive(); }, 3000));
+    EXPECT_TRUE(a.events.destroyed.empty());
+    ASSERT_TRUE(pumpUntil({&a}, [&] { return a.events.saw("player disconnected helper"); }, 3000));
+    EXPECT_GE(wallMs() - killedAt, 800);
+    ASSERT_EQ(a.events.destroyed.size(), 1u);
+    EXPECT_EQ(a.events.destroyed[0], a.events.created[0].viewId);
+}
+
+TEST(Udp, StoppingTheServiceLosesEveryConnection) {
+    auto service = std::make_unique<UdpService>();
+    UdpClient a(service->port(), "A"), b(service->port(), "B");
+    a.session.connect("0.9");
+    b.session.connect("0.9");
+    ASSERT_TRUE(pumpUntil({&a, &b}, [&] { return a.session.inLobby() && b.session.inLobby(); }));
+    a.session.createRoom("CITY", lobbyRoom());
+    ASSERT_TRUE(pumpUntil({&a, &b}, [&] { return a.session.inRoom(); }));
+    std::thread stopper([&] { service->stop(); });
+    bool lost = pumpUntil({&a, &b}, [&] { return !a.session.connected() && !b.session.connected(); });
+    stopper.join();
+    ASSERT_TRUE(lost);
+    EXPECT_TRUE(a.events.saw("lost: closed by the service"));
+    EXPECT_TRUE(b.events.saw("lost: closed by the service"));
+}
+
+TEST(Udp, RandomBytesAtThePortLeaveTheServiceServing) {
+    UdpService service;
+    UdpClient a(service.port(), "A");
+    a.session.connect("0.9");
+    ASSERT_TRUE(pumpUntil({&a}, [&] { return a.session.inLobby(); }));
+    a.session.createRoom("CITY", lobbyRoom());
+    ASSERT_TRUE(pumpUntil({&a}, [&] { return a.session.inRoom(); }));
+
+    // Junk datagrams from a stranger.
+    int sock = socket(AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_port = htons(service.port());
+    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    std::mt19937 rng(3);
+    for (int i = 0; i < 2000; ++i) {
+        unsigned char junk[256];
+        std::size_t n = 1 + rng() % sizeof junk;
+        for (std::size_t k = 0; k < n; ++k) junk[k] = static_cast<unsigned char>(rng());
+        sendto(sock, junk, n, 0, reinterpret_cast<sockaddr*>(&to), sizeof to);
+    }
+    close(sock);
+    // Junk inside a proper connection.
+    EnetTransport raw("127.0.0.1", service.port(), 2000, 1000);
+    ASSERT_TRUE(raw.connect());
+    std::vector<TransportEvent> events;
+    double until = wallMs() + 2000;
+    while (wallMs() < until && (events.empty() || events[0].type != TransportEvent::Type::Connected)) {
+        raw.poll(events);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_FALSE(events.empty());
+    for (int i = 0; i < 5; ++i) raw.send(Bytes{5, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE}, Delivery::Reliable);
+    raw.flush();
+
+    UdpClient b(service.port(), "B");
+    b.session.connect("0.9");
+    ASSERT_TRUE(pumpUntil({&a, &b}, [&] { return b.session.inLobby(); }));
+    b.session.joinRoom("CITY");
+    ASSERT_TRUE(pumpUntil({&a, &b}, [&] { return b.session.inRoom(); }));
+    EXPECT_TRUE(a.events.saw("player connected B"));
+    service.stop();
+    EXPECT_EQ(service.server().stats().malformed, 5u);
+}
+
+TEST(Udp, WithoutAnAddressTheGameRunsTheServiceItselfAndASecondGameShares) {
+    RoomClientSettings settings;  // no server address
+    settings.port = static_cast<std::uint16_t>(20000 + getpid() % 20000);
+    EngineConfig quiet;
+    quiet.echoLog = false;
+    Engine first(std::move(quiet));
+    EngineConfig quiet2;
+    quiet2.echoLog = false;
+    Engine second(std::move(quiet2));
+    RoomClient& a = first.addSystem(std::make_unique<RoomClient>(first, settings));
+    RoomClient& b = second.addSystem(std::make_unique<RoomClient>(second, settings));
+    a.connectUsingSettings("0.9");
+    b.connectUsingSettings("0.9");
+    double until = wallMs() + 3000;
+    while (wallMs() < until && !(a.connected() && b.connected())) {
+        first.frame();
+        second.frame();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_TRUE(a.connected());
+    ASSERT_TRUE(b.connected());
+    EXPECT_EQ(first.log().count("room service started in this process"), 1);
+    EXPECT_EQ(second.log().count("room service started in this process"), 0) << "the port was taken: shared";
+    a.session().createRoom("CITY", lobbyRoom());
+    until = wallMs() + 3000;
+    while (wallMs() < until && b.session().roomList().empty()) {
+        first.frame();
+        second.frame();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_EQ(b.session().roomList().size(), 1u);
+}
+
+}  // namespace
+}  // namespace st::test
