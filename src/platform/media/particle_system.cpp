@@ -31,7 +31,8 @@ int ParticleSystem::countCalls(CallKind kind) const {
 }
 
 void ParticleSystem::awake() {
-    if (playOnAwake) playing_ = true;
+    // A component that woke first may already have stopped it.
+    if (playOnAwake && calls_.total() == 0) playing_ = true;
 }
 
 void ParticleSystem::update() {

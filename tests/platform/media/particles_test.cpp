@@ -35,6 +35,20 @@ TEST(ParticleSystem, EmitsOnlyWhilePlayingWithEmissionOn) {
     EXPECT_EQ(ps.countCalls(ParticleSystem::CallKind::EmissionOn), 1);
 }
 
+TEST(ParticleSystem, StopBeforeWakingWins) {
+    Engine engine(quietEngine());
+    GameObject* obj = nullptr;
+    ParticleSystem* ps = nullptr;
+    {
+        Scene::BuildScope build(engine.activeScene());
+        obj = &engine.createObject("zone");
+        ps = &obj->addComponent<ParticleSystem>();
+        ps->stop();  // what a component waking before it does
+    }
+    EXPECT_TRUE(ps->awakened());
+    EXPECT_FALSE(ps->isPlaying());
+}
+
 TEST(ParticleSystem, EffectsDoNotDrawFromTheEngineRandom) {
     Engine a(quietEngine(5)), b(quietEngine(5));
     auto& ps = a.createObject("fx").addComponent<ParticleSystem>();
