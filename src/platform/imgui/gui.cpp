@@ -56,11 +56,7 @@ Gui::~Gui() = default;
 void Gui::beginPass(const GuiInput& input) {
     input_ = input;
     inPass_ = true;
-    color_ = Color::white();
-    enabled_ = true;
-    depth_ = 0;
-    changed_ = false;
-    skin_ = defaultSkin_;
+    beginComponentGui();
     frames_.clear();
     items_.clear();
     pending_.clear();
@@ -107,6 +103,14 @@ void Gui::beginPass(const GuiInput& input) {
         pressedKey_ = 0;
         dragKey_ = 0;
     }
+}
+
+void Gui::beginComponentGui() {
+    color_ = Color::white();
+    enabled_ = true;
+    depth_ = 0;
+    changed_ = false;
+    skin_ = defaultSkin_;
 }
 
 void Gui::endPass() {

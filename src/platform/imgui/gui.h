@@ -82,6 +82,9 @@ public:
     void beginPass(const GuiInput& input);
     void endPass();
     bool inPass() const { return inPass_; }
+    // Gives the next component's GUI code fresh drawing state (default skin,
+    // white, enabled, depth 0, nothing changed), as if its pass began.
+    void beginComponentGui();
     float screenWidth() const { return input_.screenWidth; }
     float screenHeight() const { return input_.screenHeight; }
     float deltaTime() const { return input_.deltaTime; }

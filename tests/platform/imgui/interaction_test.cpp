@@ -250,6 +250,25 @@ TEST(Depth, LowerDepthAndWindowsDrawInFront) {
     }
 }
 
+TEST(Depth, EachComponentStartsFromFreshState) {
+    GuiHarness h;
+    auto skin = GuiSkin::makeDefault();
+    h.pass([&](Gui& g) {
+        g.setSkin(skin);
+        g.setDepth(2);
+        g.setColor({0.1f, 0.9f, 0.5f, 1});
+        g.setEnabled(false);
+        g.label({0, 0, 10, 10}, "tag");
+        g.beginComponentGui();
+        EXPECT_EQ(&g.skin(), g.defaultSkin().get());
+        g.label({0, 0, 10, 10}, "hud");
+    });
+    const GuiControl* hud = h.find(ControlKind::Label, "hud");
+    EXPECT_EQ(hud->depth, 0);
+    EXPECT_EQ(hud->tint, Color::white());
+    EXPECT_TRUE(hud->enabled);
+}
+
 TEST(ScrollBar, DraggingTheThumbScrolls) {
     GuiHarness h;
     Vec2 scroll;
