@@ -86,7 +86,8 @@ void BM_GuiPass200Controls(benchmark::State& state) {
     state.counters["controls"] = controls;
     state.counters["drawn"] = drawn;
     state.counters["draw_commands"] = static_cast<double>(gui.drawList().size());
-    state.counters["passes_per_s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["passes_per_s"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_GuiPass200Controls)->Unit(benchmark::kMicrosecond);
 
@@ -124,7 +125,8 @@ void BM_WidgetFrame200(benchmark::State& state) {
     int clicks = 0;
     for (int i = 0; i < 67; ++i) {
         GameObject& b = engine.createObject(std::to_string(i), &canvas);
-        b.addComponent<UiRect>(Vec2{0, 0}, Vec2{0, 0}, Vec2{float(i % 8) * 100, float(i / 8) * 50}, Vec2{90, 40});
+        b.addComponent<UiRect>(Vec2{0, 0}, Vec2{0, 0}, Vec2{float(i % 8) * 100, float(i / 8) * 50},
+                               Vec2{90, 40});
         b.addComponent<Sprite>("Button Red A");
         b.addComponent<Button>().onClick.addListener([&] { ++clicks; });
         GameObject& t = engine.createObject("Text", &b);

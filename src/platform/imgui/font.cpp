@@ -82,13 +82,17 @@ int Font::kernUnits(const Metrics& a, char32_t ca, const Metrics& b, char32_t cb
     return stbtt_GetGlyphKernAdvance(info_.get(), a.glyph, b.glyph);
 }
 
-float Font::advance(char32_t cp, float size) const { return metrics(cp).advance * scale(size); }
+float Font::advance(char32_t cp, float size) const {
+    return metrics(cp).advance * scale(size);
+}
 
 float Font::kerning(char32_t left, char32_t right, float size) const {
     return kernUnits(metrics(left), left, metrics(right), right) * scale(size);
 }
 
-bool Font::hasGlyph(char32_t cp) const { return isPlaceholder() || metrics(cp).glyph != 0; }
+bool Font::hasGlyph(char32_t cp) const {
+    return isPlaceholder() || metrics(cp).glyph != 0;
+}
 
 float Font::measure(std::string_view text, float size) const {
     int units = 0;

@@ -4,7 +4,9 @@
 
 namespace st {
 
-GlyphAtlas::GlyphAtlas(int width, int height) : width_(width), height_(height) { reset(); }
+GlyphAtlas::GlyphAtlas(int width, int height) : width_(width), height_(height) {
+    reset();
+}
 
 void GlyphAtlas::reset() {
     pixels_.assign(static_cast<std::size_t>(width_ * height_), 0);
@@ -32,7 +34,8 @@ const AtlasGlyph& GlyphAtlas::glyph(const Font& font, int size, char32_t cp) {
         }
         for (int y = 0; y < bmp.height; ++y)
             for (int x = 0; x < bmp.width; ++x)
-                pixels_[static_cast<std::size_t>((shelfY_ + y) * width_ + shelfX_ + x)] = bmp.alpha[y * bmp.width + x];
+                pixels_[static_cast<std::size_t>((shelfY_ + y) * width_ + shelfX_ + x)] =
+                    bmp.alpha[y * bmp.width + x];
         g.visible = true;
         g.u0 = static_cast<float>(shelfX_) / width_;
         g.v0 = static_cast<float>(shelfY_) / height_;
@@ -58,7 +61,8 @@ void GlyphAtlas::appendLine(const Font& font, int size, const PlacedLine& line, 
         if (!first) pen += font.kerning(prev, cp, static_cast<float>(size));
         const AtlasGlyph& g = glyph(font, size, cp);
         if (g.visible)
-            out.push_back({pen + g.x0, line.baseline + g.y0, pen + g.x1, line.baseline + g.y1, g.u0, g.v0, g.u1, g.v1});
+            out.push_back(
+                {pen + g.x0, line.baseline + g.y0, pen + g.x1, line.baseline + g.y1, g.u0, g.v0, g.u1, g.v1});
         pen += font.advance(cp, static_cast<float>(size));
         prev = cp;
         first = false;

@@ -10,15 +10,24 @@ namespace st {
 
 const char* toString(ControlKind kind) {
     switch (kind) {
-        case ControlKind::Box: return "box";
-        case ControlKind::Label: return "label";
-        case ControlKind::Button: return "button";
-        case ControlKind::TextField: return "textfield";
-        case ControlKind::Texture: return "texture";
-        case ControlKind::Window: return "window";
-        case ControlKind::Area: return "area";
-        case ControlKind::Group: return "group";
-        case ControlKind::ScrollView: return "scrollview";
+        case ControlKind::Box:
+            return "box";
+        case ControlKind::Label:
+            return "label";
+        case ControlKind::Button:
+            return "button";
+        case ControlKind::TextField:
+            return "textfield";
+        case ControlKind::Texture:
+            return "texture";
+        case ControlKind::Window:
+            return "window";
+        case ControlKind::Area:
+            return "area";
+        case ControlKind::Group:
+            return "group";
+        case ControlKind::ScrollView:
+            return "scrollview";
     }
     return "?";
 }
@@ -132,7 +141,9 @@ void Gui::endPass() {
 
 // ---------------------------------------------------------------- state
 
-void Gui::setSkin(GuiSkinPtr skin) { skin_ = skin ? std::move(skin) : defaultSkin_; }
+void Gui::setSkin(GuiSkinPtr skin) {
+    skin_ = skin ? std::move(skin) : defaultSkin_;
+}
 
 const GuiStyle& Gui::style(std::string_view name) const {
     if (const GuiStyle* s = skin_->find(name)) return *s;
@@ -152,11 +163,14 @@ int Gui::fontSizeFor(const GuiStyle& s) const {
 
 // ---------------------------------------------------------------- building
 
-Gui::Frame& Gui::frame() { return frames_[static_cast<std::size_t>(frameStack_.back())]; }
+Gui::Frame& Gui::frame() {
+    return frames_[static_cast<std::size_t>(frameStack_.back())];
+}
 
 std::uint64_t Gui::makeKey(ControlKind kind, std::string_view text) {
-    std::uint64_t partial = mix(mix(static_cast<std::uint64_t>(frame().windowId + 2), static_cast<std::uint64_t>(kind)),
-                                hashText(text));
+    std::uint64_t partial =
+        mix(mix(static_cast<std::uint64_t>(frame().windowId + 2), static_cast<std::uint64_t>(kind)),
+            hashText(text));
     int ordinal = ordinals_[partial]++;
     return mix(partial, static_cast<std::uint64_t>(ordinal)) | 1;
 }
@@ -211,14 +225,30 @@ int Gui::addLayoutNode(LayoutNode node) {
 void Gui::applyOptions(LayoutNode& n, LayoutOptions options) {
     using K = layout::Option::Kind;
     for (const layout::Option& o : options) switch (o.kind) {
-            case K::Width: n.fixedWidth = o.value; break;
-            case K::Height: n.fixedHeight = o.value; break;
-            case K::MinWidth: n.minWidth = o.value; break;
-            case K::MaxWidth: n.maxWidth = o.value; break;
-            case K::MinHeight: n.minHeight = o.value; break;
-            case K::MaxHeight: n.maxHeight = o.value; break;
-            case K::ExpandWidth: n.expandWidth = o.value != 0; break;
-            case K::ExpandHeight: n.expandHeight = o.value != 0; break;
+            case K::Width:
+                n.fixedWidth = o.value;
+                break;
+            case K::Height:
+                n.fixedHeight = o.value;
+                break;
+            case K::MinWidth:
+                n.minWidth = o.value;
+                break;
+            case K::MaxWidth:
+                n.maxWidth = o.value;
+                break;
+            case K::MinHeight:
+                n.minHeight = o.value;
+                break;
+            case K::MaxHeight:
+                n.maxHeight = o.value;
+                break;
+            case K::ExpandWidth:
+                n.expandWidth = o.value != 0;
+                break;
+            case K::ExpandHeight:
+                n.expandHeight = o.value != 0;
+                break;
         }
 }
 
@@ -413,21 +443,27 @@ const Gui::Target* Gui::target(std::uint64_t key) const {
 
 // ---------------------------------------------------------------- controls at a rectangle
 
-void Gui::box(const Rect& r, std::string_view text) { box(r, text, skin_->box); }
+void Gui::box(const Rect& r, std::string_view text) {
+    box(r, text, skin_->box);
+}
 void Gui::box(const Rect& r, std::string_view text, const GuiStyle& s) {
     int i = addAbsolute(ControlKind::Box, r, text, &s, 0);
     drawBackground(i, s, GuiStyle::State::Normal);
     drawText(i, text, s, GuiStyle::State::Normal);
 }
 
-void Gui::label(const Rect& r, std::string_view text) { label(r, text, skin_->label); }
+void Gui::label(const Rect& r, std::string_view text) {
+    label(r, text, skin_->label);
+}
 void Gui::label(const Rect& r, std::string_view text, const GuiStyle& s) {
     int i = addAbsolute(ControlKind::Label, r, text, &s, 0);
     drawBackground(i, s, GuiStyle::State::Normal);
     drawText(i, text, s, GuiStyle::State::Normal);
 }
 
-bool Gui::button(const Rect& r, std::string_view text) { return button(r, text, skin_->button); }
+bool Gui::button(const Rect& r, std::string_view text) {
+    return button(r, text, skin_->button);
+}
 bool Gui::button(const Rect& r, std::string_view text, const GuiStyle& s) {
     std::uint64_t key = makeKey(ControlKind::Button, text);
     int i = addAbsolute(ControlKind::Button, r, text, &s, key);
@@ -492,7 +528,8 @@ Rect Gui::window(int id, const Rect& r, const std::function<void(int)>& contents
 
 Rect Gui::window(int id, const Rect& r, const std::function<void(int)>& contents, std::string_view title,
                  const GuiStyle& s) {
-    if (std::find(windowOrder_.begin(), windowOrder_.end(), id) == windowOrder_.end()) windowOrder_.push_back(id);
+    if (std::find(windowOrder_.begin(), windowOrder_.end(), id) == windowOrder_.end())
+        windowOrder_.push_back(id);
     Frame f;
     f.kind = Frame::Window;
     f.parent = 0;
@@ -561,14 +598,28 @@ void Gui::beginArea(const Rect& r, std::string_view text, const GuiStyle& s) {
     drawText(i, text, s, GuiStyle::State::Normal);
 }
 
-void Gui::endArea() { popFrame(Frame::Area); }
+void Gui::endArea() {
+    popFrame(Frame::Area);
+}
 
-void Gui::beginHorizontal(LayoutOptions o) { beginGroup(false, nullptr, o); }
-void Gui::beginHorizontal(const GuiStyle& s, LayoutOptions o) { beginGroup(false, &s, o); }
-void Gui::endHorizontal() { endGroup(false); }
-void Gui::beginVertical(LayoutOptions o) { beginGroup(true, nullptr, o); }
-void Gui::beginVertical(const GuiStyle& s, LayoutOptions o) { beginGroup(true, &s, o); }
-void Gui::endVertical() { endGroup(true); }
+void Gui::beginHorizontal(LayoutOptions o) {
+    beginGroup(false, nullptr, o);
+}
+void Gui::beginHorizontal(const GuiStyle& s, LayoutOptions o) {
+    beginGroup(false, &s, o);
+}
+void Gui::endHorizontal() {
+    endGroup(false);
+}
+void Gui::beginVertical(LayoutOptions o) {
+    beginGroup(true, nullptr, o);
+}
+void Gui::beginVertical(const GuiStyle& s, LayoutOptions o) {
+    beginGroup(true, &s, o);
+}
+void Gui::endVertical() {
+    endGroup(true);
+}
 
 void Gui::space(float pixels) {
     LayoutNode n;
@@ -583,21 +634,27 @@ void Gui::flexibleSpace() {
     addLayoutNode(std::move(n));
 }
 
-void Gui::box(std::string_view text, LayoutOptions o) { box(text, skin_->box, o); }
+void Gui::box(std::string_view text, LayoutOptions o) {
+    box(text, skin_->box, o);
+}
 void Gui::box(std::string_view text, const GuiStyle& s, LayoutOptions o) {
     int i = addLayoutControl(ControlKind::Box, text, s, o, 0);
     drawBackground(i, s, GuiStyle::State::Normal);
     drawText(i, text, s, GuiStyle::State::Normal);
 }
 
-void Gui::label(std::string_view text, LayoutOptions o) { label(text, skin_->label, o); }
+void Gui::label(std::string_view text, LayoutOptions o) {
+    label(text, skin_->label, o);
+}
 void Gui::label(std::string_view text, const GuiStyle& s, LayoutOptions o) {
     int i = addLayoutControl(ControlKind::Label, text, s, o, 0);
     drawBackground(i, s, GuiStyle::State::Normal);
     drawText(i, text, s, GuiStyle::State::Normal);
 }
 
-bool Gui::button(std::string_view text, LayoutOptions o) { return button(text, skin_->button, o); }
+bool Gui::button(std::string_view text, LayoutOptions o) {
+    return button(text, skin_->button, o);
+}
 bool Gui::button(std::string_view text, const GuiStyle& s, LayoutOptions o) {
     std::uint64_t key = makeKey(ControlKind::Button, text);
     int i = addLayoutControl(ControlKind::Button, text, s, o, key);
@@ -635,10 +692,16 @@ void Gui::texture(const TexturePtr& tex, LayoutOptions o, ScaleMode mode) {
     }
 }
 
-Vec2 Gui::beginScrollView(Vec2 position, LayoutOptions o) { return beginScrollView(position, false, false, o); }
+Vec2 Gui::beginScrollView(Vec2 position, LayoutOptions o) {
+    return beginScrollView(position, false, false, o);
+}
 
 Vec2 Gui::beginScrollView(Vec2 pos, bool alwaysH, bool alwaysV, LayoutOptions o) {
-    std::uint64_t key = makeKey(ControlKind::ScrollView, {});
+    // Views of other sizes in turn at the same place (a list, then a form) keep apart.
+    std::string sizes;
+    for (const layout::Option& opt : o)
+        sizes += std::to_string(static_cast<int>(opt.kind)) + ":" + std::to_string(opt.value) + ";";
+    std::uint64_t key = makeKey(ControlKind::ScrollView, sizes);
     if (auto g = scrolls_.find(key); g != scrolls_.end()) {
         const ScrollGeometry& geo = g->second;
         if (dragKey_ == key && input_.pointer.held && geo.travel > 0)
@@ -690,7 +753,9 @@ Vec2 Gui::beginScrollView(Vec2 pos, bool alwaysH, bool alwaysV, LayoutOptions o)
     return pos;
 }
 
-void Gui::endScrollView() { popFrame(Frame::ScrollContent); }
+void Gui::endScrollView() {
+    popFrame(Frame::ScrollContent);
+}
 
 // ---------------------------------------------------------------- finishing
 
@@ -744,7 +809,8 @@ void Gui::finishItems() {
                 it.info.verticalBar = n.verticalBar;
             }
         } else {
-            it.info.rect = {f.origin.x + it.local.x, f.origin.y + it.local.y, it.local.width, it.local.height};
+            it.info.rect = {f.origin.x + it.local.x, f.origin.y + it.local.y, it.local.width,
+                            it.local.height};
         }
         it.info.clip = f.clip;
     }
@@ -764,7 +830,8 @@ void Gui::finishItems() {
     std::vector<SortKey> order(items_.size());
     bool sorted = true;
     for (std::size_t i = 0; i < items_.size(); ++i) {
-        order[i] = {items_[i].info.depth, frameLayer[static_cast<std::size_t>(items_[i].frame)], static_cast<int>(i)};
+        order[i] = {items_[i].info.depth, frameLayer[static_cast<std::size_t>(items_[i].frame)],
+                    static_cast<int>(i)};
         if (i > 0 && (order[i].depth > order[i - 1].depth ||
                       (order[i].depth == order[i - 1].depth && order[i].layer < order[i - 1].layer)))
             sorted = false;
@@ -792,8 +859,9 @@ void Gui::finishItems() {
             float barWidth = n.barWidth;
             geo.bar = {view.xMax(), rect.y, n.verticalBar ? barWidth : 0, rect.height};
             float total = std::max(n.contentSize.y, rect.height);
-            float thumbH = total > 0 ? std::max(std::min(20.f, geo.bar.height), geo.bar.height * rect.height / total)
-                                     : geo.bar.height;
+            float thumbH =
+                total > 0 ? std::max(std::min(20.f, geo.bar.height), geo.bar.height * rect.height / total)
+                          : geo.bar.height;
             geo.travel = std::max(0.f, geo.bar.height - thumbH);
             geo.maxScroll = n.maxScroll.y;
             geo.page = rect.height;
@@ -807,8 +875,12 @@ void Gui::finishItems() {
             cmd.control = controlIndex;
             cmd.clip = clip;
             switch (pd.role) {
-                case Full: cmd.rect = rect; break;
-                case Inset: cmd.rect = inset(rect, pd.inset); break;
+                case Full:
+                    cmd.rect = rect;
+                    break;
+                case Inset:
+                    cmd.rect = inset(rect, pd.inset);
+                    break;
                 case TextInset:
                     cmd.rect = inset(rect, pd.inset);
                     cmd.clip = clip.intersect(rect);
@@ -819,14 +891,19 @@ void Gui::finishItems() {
                                            cmd.alignment, false);
                     float lh = cmd.font->lineHeight(static_cast<float>(cmd.fontSize));
                     const PlacedLine& last = lines.back();
-                    cmd.rect = {last.x + last.width + 1, last.baseline - cmd.font->ascent(cmd.fontSize), 1, lh};
+                    cmd.rect = {last.x + last.width + 1, last.baseline - cmd.font->ascent(cmd.fontSize), 1,
+                                lh};
                     cmd.text.clear();
                     cmd.font.reset();
                     cmd.clip = clip.intersect(rect);
                     break;
                 }
-                case BarTrack: cmd.rect = geo.bar; break;
-                case BarThumb: cmd.rect = geo.thumb; break;
+                case BarTrack:
+                    cmd.rect = geo.bar;
+                    break;
+                case BarThumb:
+                    cmd.rect = geo.thumb;
+                    break;
             }
             if (cmd.rect.empty() || (cmd.kind == DrawKind::Rect && cmd.color.a <= 0)) continue;
             drawList_.push_back(std::move(cmd));
@@ -838,9 +915,11 @@ void Gui::finishItems() {
                 targets_.push_back({it.info.key, it.info.kind, rect.intersect(clip)});
                 break;
             case ControlKind::ScrollView:
-                if (!geo.bar.empty()) targets_.push_back({it.info.key, it.info.kind, geo.bar.intersect(clip)});
+                if (!geo.bar.empty())
+                    targets_.push_back({it.info.key, it.info.kind, geo.bar.intersect(clip)});
                 break;
-            default: break;
+            default:
+                break;
         }
         controls_.push_back(std::move(it.info));
     }

@@ -144,8 +144,10 @@ public:
     bool button(std::string_view text, LayoutOptions options = {});
     bool button(std::string_view text, const GuiStyle& style, LayoutOptions options = {});
     std::string textField(std::string_view text, int maxLength = -1, LayoutOptions options = {});
-    std::string textField(std::string_view text, int maxLength, const GuiStyle& style, LayoutOptions options = {});
-    void texture(const TexturePtr& texture, LayoutOptions options = {}, ScaleMode mode = ScaleMode::StretchToFill);
+    std::string textField(std::string_view text, int maxLength, const GuiStyle& style,
+                          LayoutOptions options = {});
+    void texture(const TexturePtr& texture, LayoutOptions options = {},
+                 ScaleMode mode = ScaleMode::StretchToFill);
     // Returns the scroll position after this pass's dragging, clamped to the content.
     Vec2 beginScrollView(Vec2 position, LayoutOptions options = {});
     Vec2 beginScrollView(Vec2 position, bool alwaysShowHorizontal, bool alwaysShowVertical,
@@ -214,10 +216,11 @@ private:
     int currentFrame() const { return frameStack_.back(); }
     std::uint64_t makeKey(ControlKind kind, std::string_view text);
     int addItem(ControlKind kind, std::string_view text, const GuiStyle* style, std::uint64_t key);
-    int addAbsolute(ControlKind kind, const Rect& r, std::string_view text, const GuiStyle* style, std::uint64_t key);
+    int addAbsolute(ControlKind kind, const Rect& r, std::string_view text, const GuiStyle* style,
+                    std::uint64_t key);
     int addLayoutNode(LayoutNode node);
-    int addLayoutControl(ControlKind kind, std::string_view text, const GuiStyle& style, LayoutOptions options,
-                         std::uint64_t key, const TexturePtr& texture = nullptr);
+    int addLayoutControl(ControlKind kind, std::string_view text, const GuiStyle& style,
+                         LayoutOptions options, std::uint64_t key, const TexturePtr& texture = nullptr);
     void ensureRoot(Frame& f);
     void beginGroup(bool vertical, const GuiStyle* style, LayoutOptions options);
     void endGroup(bool vertical);

@@ -16,9 +16,12 @@ static Gui& requireGui(Engine& engine) {
 
 GuiDriver::GuiDriver(Engine& engine) : engine_(engine), gui_(requireGui(engine)) {}
 
-const std::vector<GuiControl>& GuiDriver::controls() const { return gui_.controls(); }
+const std::vector<GuiControl>& GuiDriver::controls() const {
+    return gui_.controls();
+}
 
-std::vector<const GuiControl*> GuiDriver::findAll(std::string_view text, std::optional<ControlKind> kind) const {
+std::vector<const GuiControl*> GuiDriver::findAll(std::string_view text,
+                                                  std::optional<ControlKind> kind) const {
     std::vector<const GuiControl*> out;
     for (const GuiControl& c : gui_.controls())
         if (c.visible() && c.text == text && (!kind || c.kind == *kind)) out.push_back(&c);
@@ -37,10 +40,12 @@ const GuiControl* GuiDriver::find(std::string_view text, std::optional<ControlKi
     return best;
 }
 
-const GuiControl* GuiDriver::findStartingWith(std::string_view prefix, std::optional<ControlKind> kind) const {
+const GuiControl* GuiDriver::findStartingWith(std::string_view prefix,
+                                              std::optional<ControlKind> kind) const {
     const GuiControl* best = nullptr;
     for (const GuiControl& c : gui_.controls())
-        if (c.visible() && c.text.compare(0, prefix.size(), prefix) == 0 && (!kind || c.kind == *kind)) best = &c;
+        if (c.visible() && c.text.compare(0, prefix.size(), prefix) == 0 && (!kind || c.kind == *kind))
+            best = &c;
     return best;
 }
 
@@ -62,8 +67,8 @@ std::string GuiDriver::describe() const {
     std::ostringstream out;
     for (const GuiControl& c : gui_.controls()) {
         if (!c.visible() || c.kind == ControlKind::Group || c.kind == ControlKind::Area) continue;
-        out << toString(c.kind) << " \"" << c.text << "\" (" << c.rect.x << ", " << c.rect.y << ", " << c.rect.width
-            << " x " << c.rect.height << ")";
+        out << toString(c.kind) << " \"" << c.text << "\" (" << c.rect.x << ", " << c.rect.y << ", "
+            << c.rect.width << " x " << c.rect.height << ")";
         if (!c.enabled) out << " disabled";
         if (c.focused) out << " focused";
         if (!c.style.empty()) out << " style=" << c.style;

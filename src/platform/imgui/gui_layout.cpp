@@ -30,7 +30,9 @@ float LayoutTree::gap(int a, int b, bool vertical) const {
     return vertical ? std::max(x.margin.bottom, y.margin.top) : std::max(x.margin.right, y.margin.left);
 }
 
-static float clampSize(float v, float lo, float hi) { return std::max(lo, std::min(v, hi)); }
+static float clampSize(float v, float lo, float hi) {
+    return std::max(lo, std::min(v, hi));
+}
 
 // Spare room goes in equal shares to the flexible spaces, or without any to
 // the stretching entries; none beyond its maximum, and what a capped entry
@@ -39,7 +41,8 @@ void LayoutTree::shareOut(int parent, bool alongWidth, float extra) {
     bool anyFlexible = false;
     for (int c = (*this)[parent].firstChild; c >= 0; c = (*this)[c].next) {
         const LayoutNode& ch = (*this)[c];
-        anyFlexible = anyFlexible || (ch.kind == Kind::Flexible && (alongWidth ? ch.stretchWidth : ch.stretchHeight));
+        anyFlexible =
+            anyFlexible || (ch.kind == Kind::Flexible && (alongWidth ? ch.stretchWidth : ch.stretchHeight));
     }
     int open = 0;
     for (int c = (*this)[parent].firstChild; c >= 0; c = (*this)[c].next) {
@@ -55,7 +58,8 @@ void LayoutTree::shareOut(int parent, bool alongWidth, float extra) {
         for (int c = (*this)[parent].firstChild; c >= 0; c = (*this)[c].next) {
             LayoutNode& ch = (*this)[c];
             if (!ch.sharing) continue;
-            float room = (alongWidth ? ch.maxWidth - ch.measuredWidth : ch.maxHeight - ch.measuredHeight) - ch.share;
+            float room =
+                (alongWidth ? ch.maxWidth - ch.measuredWidth : ch.maxHeight - ch.measuredHeight) - ch.share;
             if (room < each) {
                 room = std::max(0.f, room);
                 ch.share += room;
@@ -167,7 +171,8 @@ void LayoutTree::measureHeight(int id) {
             h = n.contentHeight;
             if (n.wrapFont) {
                 float wrapWidth = std::max(1.f, n.rect.width - n.padding.horizontal());
-                h = std::ceil(measureText(*n.wrapFont, n.wrapSize, n.wrapText, wrapWidth).y) + n.padding.vertical();
+                h = std::ceil(measureText(*n.wrapFont, n.wrapSize, n.wrapText, wrapWidth).y) +
+                    n.padding.vertical();
             }
             stretch = n.styleStretchHeight;
             break;

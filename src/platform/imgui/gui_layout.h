@@ -36,14 +36,30 @@ struct Option {
     float value;
 };
 
-constexpr Option width(float w) { return {Option::Kind::Width, w}; }
-constexpr Option height(float h) { return {Option::Kind::Height, h}; }
-constexpr Option minWidth(float w) { return {Option::Kind::MinWidth, w}; }
-constexpr Option maxWidth(float w) { return {Option::Kind::MaxWidth, w}; }
-constexpr Option minHeight(float h) { return {Option::Kind::MinHeight, h}; }
-constexpr Option maxHeight(float h) { return {Option::Kind::MaxHeight, h}; }
-constexpr Option expandWidth(bool on) { return {Option::Kind::ExpandWidth, on ? 1.f : 0.f}; }
-constexpr Option expandHeight(bool on) { return {Option::Kind::ExpandHeight, on ? 1.f : 0.f}; }
+constexpr Option width(float w) {
+    return {Option::Kind::Width, w};
+}
+constexpr Option height(float h) {
+    return {Option::Kind::Height, h};
+}
+constexpr Option minWidth(float w) {
+    return {Option::Kind::MinWidth, w};
+}
+constexpr Option maxWidth(float w) {
+    return {Option::Kind::MaxWidth, w};
+}
+constexpr Option minHeight(float h) {
+    return {Option::Kind::MinHeight, h};
+}
+constexpr Option maxHeight(float h) {
+    return {Option::Kind::MaxHeight, h};
+}
+constexpr Option expandWidth(bool on) {
+    return {Option::Kind::ExpandWidth, on ? 1.f : 0.f};
+}
+constexpr Option expandHeight(bool on) {
+    return {Option::Kind::ExpandHeight, on ? 1.f : 0.f};
+}
 
 }  // namespace layout
 

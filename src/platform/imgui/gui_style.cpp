@@ -14,10 +14,14 @@ static bool sameName(std::string_view a, std::string_view b) {
 
 const StyleState& GuiStyle::state(State s) const {
     switch (s) {
-        case State::Hover: return hover;
-        case State::Active: return active;
-        case State::Focused: return focused;
-        case State::Normal: break;
+        case State::Hover:
+            return hover;
+        case State::Active:
+            return active;
+        case State::Focused:
+            return focused;
+        case State::Normal:
+            break;
     }
     return normal;
 }
@@ -39,7 +43,9 @@ const std::string& GuiStyle::backgroundTexture(State s) const {
     return normal.backgroundTexture;
 }
 
-const GuiStyle* GuiSkin::find(std::string_view n) const { return const_cast<GuiSkin*>(this)->find(n); }
+const GuiStyle* GuiSkin::find(std::string_view n) const {
+    return const_cast<GuiSkin*>(this)->find(n);
+}
 
 GuiStyle* GuiSkin::find(std::string_view n) {
     for (GuiStyle* s : {&box, &button, &label, &textField, &window, &scrollView, &verticalScrollbar,

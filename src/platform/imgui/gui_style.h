@@ -38,7 +38,7 @@ public:
     FontStyle fontStyle = FontStyle::Normal;
     TextAnchor alignment = TextAnchor::UpperLeft;
     bool wordWrap = false;
-    bool clipText = true;      // text outside the control's rectangle is cut off
+    bool clipText = true;       // text outside the control's rectangle is cut off
     bool stretchWidth = false;  // takes spare width in layouts
     bool stretchHeight = false;
     float fixedWidth = 0;  // 0: sized by content or options

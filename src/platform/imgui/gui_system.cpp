@@ -15,13 +15,17 @@ void GuiSystem::beforeGui(Engine& engine) {
     beginPass(in);
 }
 
-void GuiSystem::afterGui(Engine&) { endPass(); }
+void GuiSystem::afterGui(Engine&) {
+    endPass();
+}
 
 GuiSystem& installGui(Engine& engine) {
     if (auto* g = engine.findSystem<GuiSystem>()) return *g;
     return engine.addSystem(std::make_unique<GuiSystem>());
 }
 
-Gui* findGui(Engine& engine) { return engine.findSystem<GuiSystem>(); }
+Gui* findGui(Engine& engine) {
+    return engine.findSystem<GuiSystem>();
+}
 
 }  // namespace st

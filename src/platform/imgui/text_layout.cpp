@@ -8,7 +8,8 @@ namespace st {
 namespace {
 
 // Greedy wrapping of one paragraph (no line feeds inside).
-void wrapParagraph(const Font& font, float size, std::string_view para, float wrap, std::vector<TextLine>& out) {
+void wrapParagraph(const Font& font, float size, std::string_view para, float wrap,
+                   std::vector<TextLine>& out) {
     if (wrap <= 0) {
         out.push_back({std::string(para), font.measure(para, size)});
         return;
@@ -52,7 +53,8 @@ std::vector<TextLine> breakLines(const Font& font, float size, std::string_view 
     std::size_t start = 0;
     while (true) {
         std::size_t nl = text.find('\n', start);
-        std::string_view para = text.substr(start, nl == std::string_view::npos ? std::string_view::npos : nl - start);
+        std::string_view para =
+            text.substr(start, nl == std::string_view::npos ? std::string_view::npos : nl - start);
         std::size_t before = lines.size();
         wrapParagraph(font, size, para, wrapWidth, lines);
         if (lines.size() == before) lines.push_back({});

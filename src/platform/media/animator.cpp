@@ -44,10 +44,18 @@ static auto lookup(const M& map, const std::string& key) {
     return it == map.end() ? typename M::mapped_type{} : it->second;
 }
 
-bool Animator::getBool(const std::string& name) const { return lookup(bools_, name); }
-float Animator::getFloat(const std::string& name) const { return lookup(floats_, name); }
-int Animator::getInteger(const std::string& name) const { return lookup(ints_, name); }
-bool Animator::isTriggerSet(const std::string& name) const { return lookup(triggers_, name); }
+bool Animator::getBool(const std::string& name) const {
+    return lookup(bools_, name);
+}
+float Animator::getFloat(const std::string& name) const {
+    return lookup(floats_, name);
+}
+int Animator::getInteger(const std::string& name) const {
+    return lookup(ints_, name);
+}
+bool Animator::isTriggerSet(const std::string& name) const {
+    return lookup(triggers_, name);
+}
 
 bool Animator::consumeTrigger(const std::string& name) {
     auto it = triggers_.find(name);

@@ -4,12 +4,14 @@
 
 namespace st {
 
-double AudioSource::now() const { return engine().time().unscaledTime; }
+double AudioSource::now() const {
+    return engine().time().unscaledTime;
+}
 
 bool AudioSource::canPlay(const char* what) const {
     if (isActiveAndEnabled()) return true;
-    engine().log().warning(std::string("audio source on ") + gameObject().name() + " is switched off: " + what +
-                           " ignored");
+    engine().log().warning(std::string("audio source on ") + gameObject().name() +
+                           " is switched off: " + what + " ignored");
     return false;
 }
 
@@ -75,6 +77,8 @@ void AudioSource::onDisable() {
     oneShotVoices_.clear();
 }
 
-void AudioSource::onDestroy() { onDisable(); }
+void AudioSource::onDestroy() {
+    onDisable();
+}
 
 }  // namespace st

@@ -11,7 +11,8 @@ void AudioSystem::setListenerVolume(float volume) {
 
 int AudioSystem::startVoice(AudioVoice voice, double gameTime) {
     voice.id = nextId_++;
-    plays_.add({voice.source, voice.clip ? voice.clip->name : std::string(), voice.volume, voice.oneShot, gameTime});
+    plays_.add(
+        {voice.source, voice.clip ? voice.clip->name : std::string(), voice.volume, voice.oneShot, gameTime});
     if (output_) output_->voiceStarted(voice);
     return voice.id;
 }
@@ -24,6 +25,8 @@ int AudioSystem::countPlays(const std::string& clip) const {
     return plays_.count([&](const AudioPlayRecord& r) { return r.clip == clip; });
 }
 
-AudioSystem* findAudio(Engine& engine) { return engine.findSystem<AudioSystem>(); }
+AudioSystem* findAudio(Engine& engine) {
+    return engine.findSystem<AudioSystem>();
+}
 
 }  // namespace st

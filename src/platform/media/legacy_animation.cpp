@@ -6,7 +6,9 @@
 
 namespace st {
 
-void LegacyAnimation::addClip(AnimationClip c) { clips_.push_back(std::make_shared<AnimationClip>(std::move(c))); }
+void LegacyAnimation::addClip(AnimationClip c) {
+    clips_.push_back(std::make_shared<AnimationClip>(std::move(c)));
+}
 void LegacyAnimation::addClip(AnimationClipPtr c) {
     if (c) clips_.push_back(std::move(c));
 }
@@ -28,11 +30,17 @@ bool LegacyAnimation::play(const std::string& name) {
     return true;
 }
 
-bool LegacyAnimation::play() { return clips_.empty() ? false : play(clips_.front()->name); }
+bool LegacyAnimation::play() {
+    return clips_.empty() ? false : play(clips_.front()->name);
+}
 
-void LegacyAnimation::stop() { playing_ = false; }
+void LegacyAnimation::stop() {
+    playing_ = false;
+}
 
-double LegacyAnimation::elapsed() const { return (engine().time().time - startedAt_) * speed; }
+double LegacyAnimation::elapsed() const {
+    return (engine().time().time - startedAt_) * speed;
+}
 
 bool LegacyAnimation::isPlaying() const {
     if (!playing_) return false;
@@ -41,7 +49,9 @@ bool LegacyAnimation::isPlaying() const {
     return c->wrap != WrapMode::Once || elapsed() < c->length;
 }
 
-bool LegacyAnimation::isPlaying(const std::string& name) const { return current_ == name && isPlaying(); }
+bool LegacyAnimation::isPlaying(const std::string& name) const {
+    return current_ == name && isPlaying();
+}
 
 int LegacyAnimation::countPlays(const std::string& name) const {
     return plays_.count([&](const PlayRecord& p) { return p.clip == name; });

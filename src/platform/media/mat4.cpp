@@ -29,7 +29,9 @@ Mat4 Mat4::scaling(Vec3 s) {
     return r;
 }
 
-Mat4 Mat4::trs(Vec3 t, Quat q, Vec3 s) { return translation(t) * rotation(q) * scaling(s); }
+Mat4 Mat4::trs(Vec3 t, Quat q, Vec3 s) {
+    return translation(t) * rotation(q) * scaling(s);
+}
 
 Mat4 Mat4::perspective(float fovDeg, float aspect, float n, float f) {
     Mat4 r;
@@ -64,7 +66,8 @@ Vec3 Mat4::transformPoint(Vec3 p) const {
 }
 
 Vec3 Mat4::transformDirection(Vec3 d) const {
-    return {at(0, 0) * d.x + at(0, 1) * d.y + at(0, 2) * d.z, at(1, 0) * d.x + at(1, 1) * d.y + at(1, 2) * d.z,
+    return {at(0, 0) * d.x + at(0, 1) * d.y + at(0, 2) * d.z,
+            at(1, 0) * d.x + at(1, 1) * d.y + at(1, 2) * d.z,
             at(2, 0) * d.x + at(2, 1) * d.y + at(2, 2) * d.z};
 }
 

@@ -158,11 +158,16 @@ std::shared_ptr<const Mesh> Mesh::primitive(PrimitiveShape shape) {
 
 const char* toString(PrimitiveShape shape) {
     switch (shape) {
-        case PrimitiveShape::Box: return "Box";
-        case PrimitiveShape::Plane: return "Plane";
-        case PrimitiveShape::Sphere: return "Sphere";
-        case PrimitiveShape::Capsule: return "Capsule";
-        case PrimitiveShape::Cylinder: return "Cylinder";
+        case PrimitiveShape::Box:
+            return "Box";
+        case PrimitiveShape::Plane:
+            return "Plane";
+        case PrimitiveShape::Sphere:
+            return "Sphere";
+        case PrimitiveShape::Capsule:
+            return "Capsule";
+        case PrimitiveShape::Cylinder:
+            return "Cylinder";
     }
     return "?";
 }

@@ -17,7 +17,7 @@ enum class PrimitiveShape { Box, Plane, Sphere, Capsule, Cylinder };
 struct Mesh {
     std::string name;
     std::vector<Vec3> vertices;
-    std::vector<Vec3> normals;  // one per vertex
+    std::vector<Vec3> normals;             // one per vertex
     std::vector<std::uint32_t> triangles;  // three indices per triangle
     Bounds bounds;
 

@@ -20,13 +20,13 @@ struct Particle {
 };
 
 struct ParticleSettings {
-    float rate = 20;         // particles per second while emitting
-    float lifetime = 1;      // seconds
-    float speed = 2;         // units per second at birth
-    float spread = 30;       // cone half-angle in degrees around the up axis
+    float rate = 20;     // particles per second while emitting
+    float lifetime = 1;  // seconds
+    float speed = 2;     // units per second at birth
+    float spread = 30;   // cone half-angle in degrees around the up axis
     float size = 0.2f;
-    float gravity = 0;       // units per second squared, downwards
-    float spawnRadius = 0;   // particles start within this radius (scaled by the object's scale)
+    float gravity = 0;      // units per second squared, downwards
+    float spawnRadius = 0;  // particles start within this radius (scaled by the object's scale)
     int maxParticles = 200;
     Color color = Color::white();
 };

@@ -4,7 +4,9 @@
 
 namespace st {
 
-void ParticleSystem::record(CallKind k) { calls_.add({k, engine().time().time}); }
+void ParticleSystem::record(CallKind k) {
+    calls_.add({k, engine().time().time});
+}
 
 void ParticleSystem::play() {
     playing_ = true;
@@ -37,7 +39,8 @@ void ParticleSystem::awake() {
 
 void ParticleSystem::update() {
     Transform& t = transform();
-    cloud_.step(settings, engine().time().deltaTime, isEmitting(), t.position(), t.rotation(), t.lossyScale());
+    cloud_.step(settings, engine().time().deltaTime, isEmitting(), t.position(), t.rotation(),
+                t.lossyScale());
 }
 
 }  // namespace st

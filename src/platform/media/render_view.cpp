@@ -19,7 +19,8 @@ static void collect(Scene& scene, RenderView& view) {
         for (MeshRenderer* r : o->getComponents<MeshRenderer>()) {
             if (!r->enabled() || !r->mesh) continue;
             const Transform& t = o->transform();
-            view.items.push_back({Mat4::trs(t.position(), t.rotation(), t.lossyScale()), r->mesh.get(), r->material, o});
+            view.items.push_back(
+                {Mat4::trs(t.position(), t.rotation(), t.lossyScale()), r->mesh.get(), r->material, o});
         }
         for (ParticleSystem* p : o->getComponents<ParticleSystem>())
             if (p->enabled() && !p->cloud().particles().empty())

@@ -19,7 +19,8 @@ struct Texture {
     // width * height * 4 bytes, rows from the top; empty for a solid texture.
     std::vector<std::uint8_t> rgba;
 
-    static std::shared_ptr<const Texture> makeSolid(std::string name, Color colour, int width = 4, int height = 4);
+    static std::shared_ptr<const Texture> makeSolid(std::string name, Color colour, int width = 4,
+                                                    int height = 4);
 };
 
 using TexturePtr = std::shared_ptr<const Texture>;

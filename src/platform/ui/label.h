@@ -15,7 +15,7 @@ public:
 
     void setText(std::string t) { text_ = std::move(t); }
 
-    FontPtr font;        // null: DejaVu Sans
+    FontPtr font;         // null: DejaVu Sans
     float fontSize = 20;  // reference units, scaled with the canvas
     bool bold = false;
     Color color = Color::white();

@@ -4,7 +4,9 @@
 
 namespace st {
 
-void ProgressBar::setValue(float v) { value_ = clamp01(v); }
+void ProgressBar::setValue(float v) {
+    value_ = clamp01(v);
+}
 
 void ProgressBar::draw(WidgetPainter& p, const Rect& r) const {
     p.sprite(r, backgroundSprite, backgroundColor);

@@ -23,7 +23,9 @@ void Slider::setValue(float v) {
     onValueChanged.invoke(value_);
 }
 
-void Slider::setValueWithoutNotify(float v) { value_ = fit(v); }
+void Slider::setValueWithoutNotify(float v) {
+    value_ = fit(v);
+}
 
 float Slider::normalizedValue() const {
     return maxValue != minValue ? clamp01((value_ - minValue) / (maxValue - minValue)) : 0.f;
@@ -38,7 +40,9 @@ void Slider::draw(WidgetPainter& p, const Rect& r) const {
     p.sprite({r.x + r.width * t - handle / 2, r.y, handle, r.height}, handleSprite, handleColor);
 }
 
-void Slider::pointerDown(Vec2 p, const Rect& r) { pointerDrag(p, r); }
+void Slider::pointerDown(Vec2 p, const Rect& r) {
+    pointerDrag(p, r);
+}
 
 void Slider::pointerDrag(Vec2 p, const Rect& r) {
     if (!interactable || r.width <= 0) return;

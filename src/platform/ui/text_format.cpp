@@ -42,7 +42,9 @@ std::string fixedDigits(double value, int decimals) {
     return out;
 }
 
-bool isZero(const std::string& digits) { return digits.find_first_not_of("0.") == std::string::npos; }
+bool isZero(const std::string& digits) {
+    return digits.find_first_not_of("0.") == std::string::npos;
+}
 
 std::string group(const std::string& integerPart, const NumberLocale& loc) {
     if (loc.groupSize <= 0) return integerPart;
@@ -110,7 +112,8 @@ std::string general(T value, int scientificFrom) {
     } else {
         int whole = exponent + 1;
         if (static_cast<int>(digits.size()) <= whole) {
-            out = digits + std::string(static_cast<std::size_t>(whole - static_cast<int>(digits.size())), '0');
+            out =
+                digits + std::string(static_cast<std::size_t>(whole - static_cast<int>(digits.size())), '0');
         } else {
             out = digits.substr(0, whole);
             out += '.';
@@ -162,12 +165,22 @@ NumberLocale NumberLocale::fromSystem() {
     return out;
 }
 
-std::string formatGeneral(double value) { return general(value, 15); }
-std::string formatGeneral(float value) { return general(value, 7); }
-std::string formatGeneral(int value) { return std::to_string(value); }
+std::string formatGeneral(double value) {
+    return general(value, 15);
+}
+std::string formatGeneral(float value) {
+    return general(value, 7);
+}
+std::string formatGeneral(int value) {
+    return std::to_string(value);
+}
 
-std::string formatGrouped(double value) { return formatGrouped(value, NumberLocale::current()); }
-std::string formatGrouped(double value, const NumberLocale& locale) { return grouped(value, 0, locale); }
+std::string formatGrouped(double value) {
+    return formatGrouped(value, NumberLocale::current());
+}
+std::string formatGrouped(double value, const NumberLocale& locale) {
+    return grouped(value, 0, locale);
+}
 
 std::string formatNumber(double value, std::string_view format) {
     return formatNumber(value, format, NumberLocale::current());
@@ -189,13 +202,16 @@ std::string formatNumber(double value, std::string_view f, const NumberLocale& l
                 digits = std::string(static_cast<std::size_t>(width) - digits.size(), '0') + digits;
             return withSign(value, digits);
         }
-        case 'N': return grouped(value, precisionOf(f, 2), loc);
+        case 'N':
+            return grouped(value, precisionOf(f, 2), loc);
         case 'F': {
             std::string digits = fixedDigits(value, precisionOf(f, 2));
-            if (auto dot = digits.find('.'); dot != std::string::npos) digits.replace(dot, 1, loc.decimalSeparator);
+            if (auto dot = digits.find('.'); dot != std::string::npos)
+                digits.replace(dot, 1, loc.decimalSeparator);
             return withSign(value, digits);
         }
-        default: throw std::invalid_argument("unknown number format: " + std::string(f));
+        default:
+            throw std::invalid_argument("unknown number format: " + std::string(f));
     }
 }
 

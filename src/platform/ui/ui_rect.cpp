@@ -22,7 +22,9 @@ void UiRect::stretchToParent(Offsets inset) {
     size = {-inset.horizontal(), -inset.vertical()};
 }
 
-Canvas* canvasOf(const GameObject& obj) { return obj.getComponentInParent<Canvas>(); }
+Canvas* canvasOf(const GameObject& obj) {
+    return obj.getComponentInParent<Canvas>();
+}
 
 Rect referenceRectOf(const GameObject& obj) {
     if (const Canvas* c = obj.getComponent<Canvas>()) return c->referenceRect();

@@ -8,7 +8,8 @@
 
 namespace st {
 
-UiSystem::UiSystem(std::shared_ptr<FontLibrary> fonts) : fonts_(fonts ? std::move(fonts) : FontLibrary::standard()) {}
+UiSystem::UiSystem(std::shared_ptr<FontLibrary> fonts)
+    : fonts_(fonts ? std::move(fonts) : FontLibrary::standard()) {}
 
 // Depth first from a canvas, carrying the parent's rectangle down.
 static void collect(GameObject& obj, const Rect& parent, float scale, std::vector<UiSystem::Placed>& out) {
@@ -103,6 +104,8 @@ UiSystem& installUi(Engine& engine) {
     return engine.addSystem(std::make_unique<UiSystem>());
 }
 
-UiSystem* findUi(Engine& engine) { return engine.findSystem<UiSystem>(); }
+UiSystem* findUi(Engine& engine) {
+    return engine.findSystem<UiSystem>();
+}
 
 }  // namespace st

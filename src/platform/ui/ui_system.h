@@ -44,7 +44,7 @@ public:
 
     struct Placed {
         Widget* widget;
-        Rect rect;  // screen pixels
+        Rect rect;    // screen pixels
         float scale;  // its canvas's
     };
     // The shown widgets now, back to front, with their screen rectangles.

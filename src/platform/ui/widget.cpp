@@ -32,8 +32,8 @@ void WidgetPainter::sprite(const Rect& r, const std::string& name, Color c) {
     out_.push_back(std::move(d));
 }
 
-void WidgetPainter::text(const Rect& r, const std::string& s, const FontPtr& font, bool bold, float size, Color c,
-                         TextAnchor alignment, bool wordWrap) {
+void WidgetPainter::text(const Rect& r, const std::string& s, const FontPtr& font, bool bold, float size,
+                         Color c, TextAnchor alignment, bool wordWrap) {
     if (s.empty()) return;
     FontPtr f = font ? font : fonts_.defaultFont();
     if (bold && f->boldFace()) f = f->boldFace();
@@ -51,7 +51,11 @@ void WidgetPainter::text(const Rect& r, const std::string& s, const FontPtr& fon
     out_.push_back(std::move(d));
 }
 
-Rect Widget::screenRect() const { return screenRectOf(gameObject()); }
-Canvas* Widget::canvas() const { return canvasOf(gameObject()); }
+Rect Widget::screenRect() const {
+    return screenRectOf(gameObject());
+}
+Canvas* Widget::canvas() const {
+    return canvasOf(gameObject());
+}
 
 }  // namespace st

@@ -52,7 +52,8 @@ TEST(Fonts, PlaceholderKeepsLayoutWorking) {
 TEST(TextLayout, WrapsAtBlanksAndBreaksLongWords) {
     FontPtr f = FontLibrary::standard()->defaultFont();
     const float size = 14;
-    auto lines = breakLines(*f, size, "Wait until your kitten is fed.", f->measure("Wait until your", size) + 1);
+    auto lines =
+        breakLines(*f, size, "Wait until your kitten is fed.", f->measure("Wait until your", size) + 1);
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[0].text, "Wait until your");
     EXPECT_EQ(lines[1].text, "kitten is fed.");
@@ -74,7 +75,8 @@ TEST(TextLayout, PlacesLinesByAnchor) {
     struct Case {
         TextAnchor anchor;
         float x;
-    } cases[] = {{TextAnchor::UpperLeft, 100}, {TextAnchor::MiddleCenter, 100 + (200 - w) / 2},
+    } cases[] = {{TextAnchor::UpperLeft, 100},
+                 {TextAnchor::MiddleCenter, 100 + (200 - w) / 2},
                  {TextAnchor::LowerRight, 300 - w}};
     for (const Case& c : cases) {
         auto placed = placeText(*f, 14, "Loading...", box, c.anchor, false);
@@ -121,7 +123,9 @@ TEST(Utf8, DecodesCountsAndCuts) {
     EXPECT_EQ(utf8::prefix(s, 2), "Aж");
     EXPECT_EQ(utf8::dropLast(s), "Aж€");
     EXPECT_EQ(utf8::dropLast(""), "");
-    EXPECT_EQ(utf8::decode("\xff" "a"), (std::u32string{0xFFFD, U'a'}));
+    EXPECT_EQ(utf8::decode("\xff"
+                           "a"),
+              (std::u32string{0xFFFD, U'a'}));
     EXPECT_EQ(utf8::decode("\xd0"), std::u32string{0xFFFD});  // cut short
 }
 

@@ -25,9 +25,7 @@ public:
         input.typed.clear();
         input.backspace = false;
     }
-    void pointerDown(float x, float y) {
-        input.pointer = {x, y, true, true, false};
-    }
+    void pointerDown(float x, float y) { input.pointer = {x, y, true, true, false}; }
     void pointerUp(float x, float y) {
         input.pointer.x = x;
         input.pointer.y = y;

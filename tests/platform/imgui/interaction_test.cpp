@@ -250,6 +250,28 @@ TEST(Depth, LowerDepthAndWindowsDrawInFront) {
     }
 }
 
+TEST(ScrollBar, ViewsOfOtherSizesKeepTheirOwnPositions) {
+    GuiHarness h;
+    Vec2 rooms{0, 0}, maps{0, 70};
+    bool form = false;
+    auto draw = [&](Gui& g) {
+        g.beginArea({0, 0, 600, 400});
+        if (!form) {
+            rooms = g.beginScrollView(rooms, {width(465), height(225)});
+            g.label("NO ROOMS CREATED...");
+        } else {
+            maps = g.beginScrollView(maps, false, true, {width(240), height(160)});
+            for (int i = 0; i < 10; ++i) g.button("MAP " + std::to_string(i), {height(25)});
+        }
+        g.endScrollView();
+        g.endArea();
+    };
+    h.pass(draw);
+    form = true;
+    h.pass(draw);
+    EXPECT_FLOAT_EQ(maps.y, 70);  // not cut to the room list's empty range
+}
+
 TEST(Depth, EachComponentStartsFromFreshState) {
     GuiHarness h;
     auto skin = GuiSkin::makeDefault();

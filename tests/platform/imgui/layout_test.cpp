@@ -19,7 +19,8 @@ void expectRect(const Rect& r, float x, float y, float w, float h) {
 
 float labelHeight(Gui& gui) {
     const GuiStyle& l = gui.skin().label;
-    return std::ceil(gui.defaultFont()->lineHeight(static_cast<float>(gui.skin().fontSize))) + l.padding.vertical();
+    return std::ceil(gui.defaultFont()->lineHeight(static_cast<float>(gui.skin().fontSize))) +
+           l.padding.vertical();
 }
 
 TEST(Layout, RowsOfAScoreListStackInTheirArea) {
@@ -42,7 +43,8 @@ TEST(Layout, RowsOfAScoreListStackInTheirArea) {
     expectRect(rows[0]->rect, 5, 0, 300, rowH);
     expectRect(rows[1]->rect, 5, rowH, 300, rowH);
     EXPECT_EQ(rows[0]->style, "box");
-    expectRect(h.find(ControlKind::Label, "boris")->rect, 5 + pad.left, rowH + pad.top, 150, labelHeight(h.gui));
+    expectRect(h.find(ControlKind::Label, "boris")->rect, 5 + pad.left, rowH + pad.top, 150,
+               labelHeight(h.gui));
     const GuiControl* score = h.find(ControlKind::Label, "SCORE: 7", 1);
     EXPECT_FLOAT_EQ(score->rect.x, 5 + pad.left + 150);
     EXPECT_FLOAT_EQ(score->rect.width, 115);
@@ -134,7 +136,8 @@ TEST(Layout, WindowContentsFillTheWindowWithTheLastRowAtTheBottom) {
     EXPECT_FLOAT_EQ(field->rect.x, nameLabel->rect.xMax());
     EXPECT_FLOAT_EQ(field->rect.xMax(), 153 + 490 - pad.right);
     EXPECT_FLOAT_EQ(field->rect.height, 25);
-    expectRect(h.find(ControlKind::Button, "MAIN MENU")->rect, 153 + pad.left, 80 + 330 - pad.bottom - 25, 130, 25);
+    expectRect(h.find(ControlKind::Button, "MAIN MENU")->rect, 153 + pad.left, 80 + 330 - pad.bottom - 25,
+               130, 25);
     expectRect(h.find(ControlKind::Button, "CREATE ROOM")->rect, 153 + 490 - pad.right - 130,
                80 + 330 - pad.bottom - 25, 130, 25);
 }

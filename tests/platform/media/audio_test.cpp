@@ -125,9 +125,9 @@ struct SynthCase {
 
 TEST(Synth, ClipsAreAudibleBoundedAndRepeatable) {
     const SynthCase cases[] = {
-        {"footstep", synth::footstep, 0.1f, 0.2f}, {"hit", synth::hit, 0.2f, 0.3f},
+        {"footstep", synth::footstep, 0.1f, 0.2f},   {"hit", synth::hit, 0.2f, 0.3f},
         {"explosion", synth::explosion, 1.0f, 2.0f}, {"splash", synth::splash, 0.4f, 0.8f},
-        {"call", synth::call, 0.4f, 0.6f},          {"munch", synth::munch, 0.2f, 0.4f},
+        {"call", synth::call, 0.4f, 0.6f},           {"munch", synth::munch, 0.2f, 0.4f},
     };
     for (const SynthCase& c : cases) {
         SCOPED_TRACE(c.what);

@@ -1,9 +1,10 @@
+#include "platform/media/camera.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 #include "media_fixture.h"
-#include "platform/media/camera.h"
 
 namespace st::test {
 namespace {

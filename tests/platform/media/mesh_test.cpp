@@ -15,10 +15,8 @@ TEST(Mesh, PrimitivesHaveTheirUsualSizes) {
         Vec3 size;
         int vertices;  // 0: not fixed
     } cases[] = {
-        {PrimitiveShape::Box, {1, 1, 1}, 24},
-        {PrimitiveShape::Plane, {10, 0, 10}, 121},
-        {PrimitiveShape::Sphere, {1, 1, 1}, 0},
-        {PrimitiveShape::Capsule, {1, 2, 1}, 0},
+        {PrimitiveShape::Box, {1, 1, 1}, 24},     {PrimitiveShape::Plane, {10, 0, 10}, 121},
+        {PrimitiveShape::Sphere, {1, 1, 1}, 0},   {PrimitiveShape::Capsule, {1, 2, 1}, 0},
         {PrimitiveShape::Cylinder, {1, 2, 1}, 0},
     };
     for (const Case& c : cases) {

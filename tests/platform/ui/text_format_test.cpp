@@ -1,9 +1,9 @@
+#include "platform/ui/text_format.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <stdexcept>
-
-#include "platform/ui/text_format.h"
 
 namespace st::test {
 namespace {
@@ -46,9 +46,19 @@ TEST(TextFormat, GeneralFormatIsTheShortestForm) {
     struct Case {
         double value;
         const char* shown;
-    } cases[] = {{20, "20"},   {-60, "-60"}, {19.5, "19.5"},  {100, "100"},   {-900, "-900"},
-                 {0, "0"},     {8, "8"},     {0.25, "0.25"},  {1e15, "1E+15"}, {123456789012345, "123456789012345"},
-                 {1e-5, "1E-05"}, {0.0001, "0.0001"}, {-2.5e20, "-2.5E+20"}};
+    } cases[] = {{20, "20"},
+                 {-60, "-60"},
+                 {19.5, "19.5"},
+                 {100, "100"},
+                 {-900, "-900"},
+                 {0, "0"},
+                 {8, "8"},
+                 {0.25, "0.25"},
+                 {1e15, "1E+15"},
+                 {123456789012345, "123456789012345"},
+                 {1e-5, "1E-05"},
+                 {0.0001, "0.0001"},
+                 {-2.5e20, "-2.5E+20"}};
     for (const Case& c : cases) EXPECT_EQ(formatGeneral(c.value), c.shown) << c.value;
     // Single-precision values print as the float they are, not its double expansion.
     EXPECT_EQ(formatGeneral(99.9f), "99.9");
@@ -62,8 +72,8 @@ TEST(TextFormat, DigitGroupingWithoutDecimals) {
     struct Case {
         double value;
         const char* shown;
-    } cases[] = {{0, "0"}, {999, "999"}, {1000, "1,000"}, {1234567, "1,234,567"}, {-1234, "-1,234"},
-                 {1234.5, "1,235"}, {-0.4, "0"}};
+    } cases[] = {{0, "0"},          {999, "999"},      {1000, "1,000"}, {1234567, "1,234,567"},
+                 {-1234, "-1,234"}, {1234.5, "1,235"}, {-0.4, "0"}};
     for (const Case& c : cases) EXPECT_EQ(formatGrouped(c.value), c.shown) << c.value;
     EXPECT_EQ("BEST SCORE: " + formatGrouped(25300), "BEST SCORE: 25,300");
 
@@ -72,7 +82,10 @@ TEST(TextFormat, DigitGroupingWithoutDecimals) {
     EXPECT_EQ(formatNumber(1234.5, "N2", german), "1.234,50");
     NumberLocale before = NumberLocale::current();
     NumberLocale::setCurrent({"\xC2\xA0", 3, ","});  // a no-break space, as some locales group
-    EXPECT_EQ(formatGrouped(1234567), "1\xC2\xA0" "234\xC2\xA0" "567");
+    EXPECT_EQ(formatGrouped(1234567),
+              "1\xC2\xA0"
+              "234\xC2\xA0"
+              "567");
     NumberLocale::setCurrent(before);
     EXPECT_FALSE(NumberLocale::fromSystem().groupSeparator.empty());
 }
@@ -96,15 +109,9 @@ TEST(TextFormat, UpperCase) {
         const char* in;
         const char* out;
     } cases[] = {
-        {"araneus", "ARANEUS"},
-        {"Skull spider", "SKULL SPIDER"},
-        {"ведущий игрок", "ВЕДУЩИЙ ИГРОК"},
-        {"ёжик", "ЁЖИК"},
-        {"currículum", "CURRÍCULUM"},
-        {"ÿ ł ı", "Ÿ Ł I"},
-        {"ωmega ς", "ΩMEGA Σ"},
-        {"ß 3X145", "ß 3X145"},
-        {"", ""},
+        {"araneus", "ARANEUS"}, {"Skull spider", "SKULL SPIDER"}, {"ведущий игрок", "ВЕДУЩИЙ ИГРОК"},
+        {"ёжик", "ЁЖИК"},       {"currículum", "CURRÍCULUM"},     {"ÿ ł ı", "Ÿ Ł I"},
+        {"ωmega ς", "ΩMEGA Σ"}, {"ß 3X145", "ß 3X145"},           {"", ""},
     };
     for (const Case& c : cases) EXPECT_EQ(toUpper(c.in), c.out) << c.in;
 }
