@@ -21,9 +21,9 @@ namespace {
 using layout::height;
 using layout::width;
 
-// 199 drawn controls: 4 at fixed places, and a window holding 3 labels, a
-// text field, 2 buttons and a scroll view of 47 rows of 4 (3 labels and a
-// button); the 49 layout groups around them come on top.
+// 199 drawn controls: 4 at fixed places and a window; in the window 2 labels,
+// a text field, 2 buttons and a scroll view of 47 rows of 4 (3 labels and a
+// button). The 49 layout groups around them come on top.
 int drawLobby(Gui& g, std::string& name, Vec2& scroll) {
     g.setDepth(-2);
     g.box({0, 0, 150, 30}, "05:00");
