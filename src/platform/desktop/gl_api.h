@@ -39,6 +39,7 @@ namespace st {
     X(PFNGLDISABLEPROC, Disable)                                       \
     X(PFNGLDRAWARRAYSPROC, DrawArrays)                                 \
     X(PFNGLDRAWELEMENTSPROC, DrawElements)                             \
+    X(PFNGLDRAWELEMENTSINSTANCEDPROC, DrawElementsInstanced)           \
     X(PFNGLENABLEPROC, Enable)                                         \
     X(PFNGLENABLEVERTEXATTRIBARRAYPROC, EnableVertexAttribArray)       \
     X(PFNGLFINISHPROC, Finish)                                         \
@@ -75,6 +76,7 @@ namespace st {
     X(PFNGLUNIFORMMATRIX3FVPROC, UniformMatrix3fv)                     \
     X(PFNGLUNIFORMMATRIX4FVPROC, UniformMatrix4fv)                     \
     X(PFNGLUSEPROGRAMPROC, UseProgram)                                 \
+    X(PFNGLVERTEXATTRIBDIVISORPROC, VertexAttribDivisor)               \
     X(PFNGLVERTEXATTRIBPOINTERPROC, VertexAttribPointer)               \
     X(PFNGLVIEWPORTPROC, Viewport)
 

@@ -1,7 +1,6 @@
 #include "platform/desktop/mesh_pass.h"
 
 #include <algorithm>
-#include <vector>
 
 #include "platform/desktop/shader_sources.h"
 
@@ -30,40 +29,85 @@ float normalMatrix(const Mat4& m, float out[9]) {
 
 }  // namespace
 
+MeshPass::~MeshPass() {
+    if (instanceBuffer_) gl_.DeleteBuffers(1, &instanceBuffer_);
+}
+
 bool MeshPass::init(GlslDialect dialect, std::string& error) {
     if (!program_.build(gl_, dialect, shaders::kMeshVertex, shaders::kMeshFragment, error)) return false;
-    uModel_ = program_.uniform("uModel");
-    uNormalMatrix_ = program_.uniform("uNormalMatrix");
     uViewProjection_ = program_.uniform("uViewProjection");
-    uColor_ = program_.uniform("uColor");
-    uUnlit_ = program_.uniform("uUnlit");
     uTowardLight_ = program_.uniform("uTowardLight");
     uLightColor_ = program_.uniform("uLightColor");
     uAmbient_ = program_.uniform("uAmbient");
     uCameraPosition_ = program_.uniform("uCameraPosition");
     uFogColor_ = program_.uniform("uFogColor");
     uFogRange_ = program_.uniform("uFogRange");
+    gl_.GenBuffers(1, &instanceBuffer_);
     return true;
 }
 
-void MeshPass::drawItem(const RenderItem& item) {
-    const GpuMesh* gpu = meshes_.get(*item.mesh);
-    if (!gpu) return;
+void MeshPass::addInstance(const RenderItem& item, const GpuMesh* mesh, std::vector<Run>& runs, bool mergeWithLast) {
     float normals[9];
-    float det = normalMatrix(item.world, normals);
-    gl_.FrontFace(det < 0 ? GL_CCW : GL_CW);
-    gl_.UniformMatrix4fv(uModel_, 1, GL_FALSE, item.world.m);
-    gl_.UniformMatrix3fv(uNormalMatrix_, 1, GL_FALSE, normals);
+    bool mirrored = normalMatrix(item.world, normals) < 0;
+    int index = static_cast<int>(instances_.size() / kFloatsPerInstance);
+    instances_.insert(instances_.end(), item.world.m, item.world.m + 16);
+    instances_.insert(instances_.end(), normals, normals + 9);
     const Color& c = item.material.color;
-    gl_.Uniform4f(uColor_, c.r, c.g, c.b, c.a);
-    gl_.Uniform1f(uUnlit_, item.material.unlit ? 1.f : 0.f);
-    gl_.BindVertexArray(gpu->vertexArray);
-    gl_.DrawElements(GL_TRIANGLES, gpu->indexCount, GL_UNSIGNED_INT, nullptr);
+    instances_.insert(instances_.end(), {c.r, c.g, c.b, c.a, item.material.unlit ? 1.f : 0.f});
+    if (mergeWithLast && !runs.empty() && runs.back().mesh == mesh && runs.back().mirrored == mirrored &&
+        runs.back().first + runs.back().count == index) {
+        ++runs.back().count;
+        return;
+    }
+    runs.push_back({mesh, mirrored, index, 1});
+}
+
+void MeshPass::drawRun(const Run& run) {
+    gl_.FrontFace(run.mirrored ? GL_CCW : GL_CW);
+    gl_.BindVertexArray(run.mesh->vertexArray);
+    gl_.BindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
+    const GLsizei stride = kFloatsPerInstance * sizeof(float);
+    const std::size_t base = static_cast<std::size_t>(run.first) * stride;
+    auto attribute = [&](GLuint location, GLint size, int offsetFloats) {
+        gl_.EnableVertexAttribArray(location);
+        gl_.VertexAttribPointer(location, size, GL_FLOAT, GL_FALSE, stride,
+                                reinterpret_cast<void*>(base + offsetFloats * sizeof(float)));
+        gl_.VertexAttribDivisor(location, 1);
+    };
+    for (int col = 0; col < 4; ++col) attribute(2 + col, 4, col * 4);
+    for (int col = 0; col < 3; ++col) attribute(6 + col, 3, 16 + col * 3);
+    attribute(9, 4, 25);
+    attribute(10, 1, 29);
+    gl_.DrawElementsInstanced(GL_TRIANGLES, run.mesh->indexCount, GL_UNSIGNED_INT, nullptr, run.count);
     ++drawCalls_;
 }
 
 void MeshPass::draw(const RenderView& view, const SceneLighting& light) {
     drawCalls_ = 0;
+    objects_ = 0;
+    instances_.clear();
+
+    // Opaque objects grouped by mesh; see-through ones far to near.
+    std::vector<std::pair<const GpuMesh*, const RenderItem*>> opaque, seeThrough;
+    for (const RenderItem& item : view.items) {
+        if (!item.mesh) continue;
+        const GpuMesh* gpu = meshes_.get(*item.mesh);
+        if (!gpu) continue;
+        (item.material.color.a < 1 ? seeThrough : opaque).emplace_back(gpu, &item);
+    }
+    std::stable_sort(opaque.begin(), opaque.end(), [](auto& a, auto& b) { return a.first < b.first; });
+    auto depth = [&](const RenderItem* i) {
+        Vec3 p{i->world.at(0, 3), i->world.at(1, 3), i->world.at(2, 3)};
+        return (p - view.cameraPosition).lengthSquared();
+    };
+    std::stable_sort(seeThrough.begin(), seeThrough.end(),
+                     [&](auto& a, auto& b) { return depth(a.second) > depth(b.second); });
+    std::vector<Run> opaqueRuns, seeThroughRuns;
+    for (auto& [gpu, item] : opaque) addInstance(*item, gpu, opaqueRuns, true);
+    for (auto& [gpu, item] : seeThrough) addInstance(*item, gpu, seeThroughRuns, true);
+    objects_ = static_cast<int>(opaque.size() + seeThrough.size());
+    if (instances_.empty()) return;
+
     program_.use();
     Mat4 viewProjection = view.projection * view.view;
     gl_.UniformMatrix4fv(uViewProjection_, 1, GL_FALSE, viewProjection.m);
@@ -71,9 +115,13 @@ void MeshPass::draw(const RenderView& view, const SceneLighting& light) {
     gl_.Uniform3f(uLightColor_, light.lightColor.r, light.lightColor.g, light.lightColor.b);
     gl_.Uniform3f(uAmbient_, light.ambient.r, light.ambient.g, light.ambient.b);
     gl_.Uniform3f(uCameraPosition_, view.cameraPosition.x, view.cameraPosition.y, view.cameraPosition.z);
-    gl_.Uniform3f(uFogColor_, view.clearColor.r, view.clearColor.g, view.clearColor.b);
+    Color fogColour = view.clearColor.clamped();
+    gl_.Uniform3f(uFogColor_, fogColour.r, fogColour.g, fogColour.b);
     FogRange fog = fogRangeFor(view.farClip);
     gl_.Uniform2f(uFogRange_, fog.start, fog.end);
+    gl_.BindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
+    gl_.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances_.size() * sizeof(float)), instances_.data(),
+                   GL_STREAM_DRAW);
 
     gl_.Enable(GL_DEPTH_TEST);
     gl_.DepthFunc(GL_LESS);
@@ -81,26 +129,12 @@ void MeshPass::draw(const RenderView& view, const SceneLighting& light) {
     gl_.CullFace(GL_BACK);
     gl_.DepthMask(GL_TRUE);
     gl_.Disable(GL_BLEND);
-
-    std::vector<const RenderItem*> seeThrough;
-    for (const RenderItem& item : view.items) {
-        if (!item.mesh) continue;
-        if (item.material.color.a < 1)
-            seeThrough.push_back(&item);
-        else
-            drawItem(item);
-    }
-    if (!seeThrough.empty()) {
-        auto depth = [&](const RenderItem* i) {
-            Vec3 p{i->world.at(0, 3), i->world.at(1, 3), i->world.at(2, 3)};
-            return (p - view.cameraPosition).lengthSquared();
-        };
-        std::stable_sort(seeThrough.begin(), seeThrough.end(),
-                         [&](const RenderItem* a, const RenderItem* b) { return depth(a) > depth(b); });
+    for (const Run& run : opaqueRuns) drawRun(run);
+    if (!seeThroughRuns.empty()) {
         gl_.Enable(GL_BLEND);
         gl_.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
         gl_.DepthMask(GL_FALSE);
-        for (const RenderItem* item : seeThrough) drawItem(*item);
+        for (const Run& run : seeThroughRuns) drawRun(run);
         gl_.DepthMask(GL_TRUE);
         gl_.Disable(GL_BLEND);
     }

@@ -2,18 +2,31 @@
 
 namespace st::shaders {
 
+// One draw per mesh: each instance brings its own matrices and material.
 const char* const kMeshVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
-uniform mat4 uModel;
-uniform mat3 uNormalMatrix;
+layout(location = 2) in vec4 aModel0;
+layout(location = 3) in vec4 aModel1;
+layout(location = 4) in vec4 aModel2;
+layout(location = 5) in vec4 aModel3;
+layout(location = 6) in vec3 aNormal0;
+layout(location = 7) in vec3 aNormal1;
+layout(location = 8) in vec3 aNormal2;
+layout(location = 9) in vec4 aColor;
+layout(location = 10) in float aUnlit;
 uniform mat4 uViewProjection;
 out vec3 vNormal;
 out vec3 vWorld;
+flat out vec4 vColor;
+flat out float vUnlit;
 void main() {
-    vec4 world = uModel * vec4(aPosition, 1.0);
+    mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
+    vec4 world = model * vec4(aPosition, 1.0);
     vWorld = world.xyz;
-    vNormal = uNormalMatrix * aNormal;
+    vNormal = mat3(aNormal0, aNormal1, aNormal2) * aNormal;
+    vColor = aColor;
+    vUnlit = aUnlit;
     gl_Position = uViewProjection * world;
 }
 )";
@@ -21,8 +34,8 @@ void main() {
 const char* const kMeshFragment = R"(
 in vec3 vNormal;
 in vec3 vWorld;
-uniform vec4 uColor;
-uniform float uUnlit;
+flat in vec4 vColor;
+flat in float vUnlit;
 uniform vec3 uTowardLight;
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
@@ -33,11 +46,11 @@ layout(location = 0) out vec4 fragColor;
 void main() {
     vec3 n = normalize(vNormal);
     float diffuse = max(dot(n, uTowardLight), 0.0);
-    vec3 lit = uColor.rgb * (uAmbient + uLightColor * diffuse);
-    vec3 colour = min(mix(lit, uColor.rgb, uUnlit), vec3(1.0));
+    vec3 lit = vColor.rgb * (uAmbient + uLightColor * diffuse);
+    vec3 colour = min(mix(lit, vColor.rgb, vUnlit), vec3(1.0));
     float d = distance(vWorld, uCameraPosition);
     float fog = clamp((d - uFogRange.x) / max(uFogRange.y - uFogRange.x, 0.001), 0.0, 1.0);
-    fragColor = vec4(mix(colour, uFogColor, fog), clamp(uColor.a, 0.0, 1.0));
+    fragColor = vec4(mix(colour, uFogColor, fog), clamp(vColor.a, 0.0, 1.0));
 }
 )";
 
