@@ -65,6 +65,13 @@ TEST_F(Runtime, KeysPressedBetweenFramesArriveInTheNextFrame) {
     EXPECT_TRUE(engine->input().keyDown(Key::G));
 }
 
+TEST_F(Runtime, F11SwitchesFullScreen) {
+    push(key(SDL_KEYDOWN, SDLK_F11));
+    engine->frame();  // read at the end of this frame, carried out at the end of the next
+    engine->frame();
+    EXPECT_TRUE(engine->findSystem<Screen>()->fullScreen());
+}
+
 TEST_F(Runtime, LosingFocusWritesThePreferencesOutAndLetsGoOfKeys) {
     push(key(SDL_KEYDOWN, SDLK_SPACE));
     engine->frame();
@@ -89,6 +96,22 @@ TEST_F(Runtime, AWindowedResolutionResizesTheWindowAtTheEndOfTheFrame) {
     EXPECT_EQ(w, 400);
     EXPECT_EQ(h, 300);
     EXPECT_FALSE(screen.fullScreen());
+}
+
+TEST_F(Runtime, FullScreenAndBackRestoresTheWindowSize) {
+    Screen& screen = *engine->findSystem<Screen>();
+    screen.setFullScreen(true);
+    EXPECT_FALSE(screen.fullScreen());  // until the frame ends
+    engine->frame();
+    EXPECT_TRUE(screen.fullScreen());
+    EXPECT_TRUE(engine->settings().fullScreen);
+    screen.setFullScreen(false);
+    engine->frame();
+    EXPECT_FALSE(screen.fullScreen());
+    int w = 0, h = 0;
+    SDL_GetWindowSize(desktop->window().sdl(), &w, &h);
+    EXPECT_EQ(w, kWidth);
+    EXPECT_EQ(h, kHeight);
 }
 
 TEST_F(Runtime, ScreenshotsGoToThePicturesFolderUnderTheirName) {
