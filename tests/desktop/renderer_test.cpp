@@ -193,8 +193,12 @@ TEST_F(Renderer, ShadersAlsoBuildForOpenGlEs) {
     fx.transform().setPosition({0, 0, 4});
     fx.addComponent<ParticleSystem>();
     engine->runFrames(5);
-    Picture p = shoot();
-    EXPECT_GT(test::distinctColours(p), 10u);
+    for (int level : {1, 3, 5}) {
+        engine->settings().qualityLevel = level;
+        Picture p = shoot();
+        EXPECT_GT(test::distinctColours(p), 10u) << level;
+        EXPECT_GT(p.at(cx, cy)[0], 170) << level;  // the white sphere, not the sky (125)
+    }
 }
 
 }  // namespace
