@@ -69,7 +69,9 @@ void Engine::frame() {
     n = behaviours_.size();
     for (std::size_t i = 0; i < n; ++i) {
         Component* c = behaviours_[i];
-        if (c->started_ && c->isActiveAndEnabled()) c->onGUI();
+        if (!c->started_ || !c->isActiveAndEnabled()) continue;
+        for (auto& s : systems_) s->beforeComponentGui(*this, *c);
+        c->onGUI();
     }
     for (auto& s : systems_) s->afterGui(*this);
 

@@ -4,6 +4,7 @@
 namespace st {
 
 class Engine;
+class Component;
 
 class EngineSystem {
 public:
@@ -17,6 +18,9 @@ public:
     // Drawing; the GUI pass runs between beforeGui and afterGui.
     virtual void draw(Engine&) {}
     virtual void beforeGui(Engine&) {}
+    // Right before each component's onGUI, so every component starts from
+    // fresh drawing state.
+    virtual void beforeComponentGui(Engine&, Component&) {}
     virtual void afterGui(Engine&) {}
     // The end of the frame, after deferred destroys and any scene switch.
     virtual void endFrame(Engine&) {}

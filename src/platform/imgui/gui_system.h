@@ -16,6 +16,7 @@ public:
     explicit GuiSystem(std::shared_ptr<FontLibrary> fonts = nullptr) : Gui(std::move(fonts)) {}
 
     void beforeGui(Engine& engine) override;
+    void beforeComponentGui(Engine&, Component&) override { beginComponentGui(); }
     void afterGui(Engine& engine) override;
 };
 
