@@ -8,8 +8,9 @@
 #include "platform/media/mesh_renderer.h"
 #include "platform/media/particle_emitter.h"
 #include "platform/media/particle_system.h"
+#include "platform/net/network_view.h"
+#include "platform/physics/collider.h"
 #include "world/Loader.h"
-#include "world/collider_object.h"
 #include "world/effect_paths.h"
 
 namespace st {
@@ -25,25 +26,22 @@ constexpr float kDustLinger = 1.2f;
 
 bool Destrukce_domu::singlePlayer() const { return engine().prefs().getInt(keys::kSingle) != 0; }
 
-// Until the room service is in the tree there is no one to send to.
-#if __has_include("platform/net/network_view.h")
-}  // namespace st
-#include "platform/net/network_view.h"
-namespace st {
-void Destrukce_domu::sendToAll(const char* call) {
-    if (auto* view = gameObject().getComponent<NetworkView>()) view->rpc(call, RpcTarget::AllBuffered);
+void Destrukce_domu::sendToAll(const char* call, void (Destrukce_domu::*local)()) {
+    // A building without a network view has no one to tell but itself.
+    if (auto* view = gameObject().getComponent<NetworkView>())
+        view->rpc(call, CallTarget::AllBuffered);
+    else
+        (this->*local)();
 }
-#else
-void Destrukce_domu::sendToAll(const char*) {}
-#endif
 
-void Destrukce_domu::onTriggerStay(Collider& other) { staysInside(objectOf(other)); }
+void Destrukce_domu::onTriggerStay(Collider& other) { staysInside(other.gameObject()); }
 
 void Destrukce_domu::awake() {
-    // Remote calls arrive by name on the building's object.
-    onMessage("Shake", [this](const MessageArgs&) { Shake(); });
-    onMessage("HitDestroy", [this](const MessageArgs&) { HitDestroy(); });
-    onMessage("KillMP", [this](const MessageArgs&) { KillMP(); });
+    if (auto* view = gameObject().getComponent<NetworkView>()) {
+        view->addRpc("Shake", this, &Destrukce_domu::Shake);
+        view->addRpc("HitDestroy", this, &Destrukce_domu::HitDestroy);
+        view->addRpc("KillMP", this, &Destrukce_domu::KillMP);
+    }
 }
 
 void Destrukce_domu::start() {
@@ -72,13 +70,13 @@ void Destrukce_domu::staysInside(GameObject& other) {
     if (single)
         state = HIT_SHAKE;
     else
-        sendToAll("Shake");
+        sendToAll("Shake", &Destrukce_domu::Shake);
     zivotnost -= engine().random().range(15, 39 + 1);
     if (zivotnost <= 0) {
         if (single)
             state = HIT_DESTROY;
         else
-            sendToAll("HitDestroy");
+            sendToAll("HitDestroy", &Destrukce_domu::HitDestroy);
     }
     cas = now;
 }
@@ -189,12 +187,20 @@ void Destrukce_domu::Kill() {
     if (singlePlayer())
         engine().destroy(&gameObject());
     else
-        sendToAll("KillMP");
+        sendToAll("KillMP", &Destrukce_domu::KillMP);
 }
 
-void Destrukce_domu::Shake() { state = HIT_SHAKE; }
+// Another player's hit reaches a copy no creature switched on here, so the
+// calls switch the state machine on.
+void Destrukce_domu::Shake() {
+    setEnabled(true);
+    state = HIT_SHAKE;
+}
 
-void Destrukce_domu::HitDestroy() { state = HIT_DESTROY; }
+void Destrukce_domu::HitDestroy() {
+    setEnabled(true);
+    state = HIT_DESTROY;
+}
 
 void Destrukce_domu::KillMP() {
     engine().destroy(&gameObject());

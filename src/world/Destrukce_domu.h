@@ -58,7 +58,7 @@ private:
     void placeExplosion();
     void stopDust();
     bool singlePlayer() const;
-    void sendToAll(const char* call);
+    void sendToAll(const char* call, void (Destrukce_domu::*local)());
 };
 
 }  // namespace st

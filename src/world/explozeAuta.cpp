@@ -21,15 +21,25 @@ void playRandom(AudioSource* audio, const std::vector<AudioClipPtr>& clips, Rand
 
 }  // namespace
 
+void explozeAuta::sendToAll(const char* call, void (explozeAuta::*local)()) {
+    if (auto* view = gameObject().getComponent<NetworkView>())
+        view->rpc(call, CallTarget::AllBuffered);
+    else
+        (this->*local)();
+}
+
 bool explozeAuta::singlePlayer() const { return engine().prefs().getInt(keys::kSingle) != 0; }
+
+void explozeAuta::awake() {
+    if (auto* view = gameObject().getComponent<NetworkView>()) {
+        view->addRpc("autoMP", this, &explozeAuta::autoMP);
+        view->addRpc("KillMP", this, &explozeAuta::KillMP);
+    }
+}
 
 void explozeAuta::start() {
     Skore = zivotnost;
     audio = gameObject().getComponent<AudioSource>();
-    if (auto* view = gameObject().getComponent<NetworkView>()) {
-        view->onRpc("autoMP", [this](const MessageArgs&) { autoMP(); });
-        view->onRpc("KillMP", [this](const MessageArgs&) { KillMP(); });
-    }
 }
 
 void explozeAuta::onTriggerEnter(Collider& other) { touchedBy(other.gameObject()); }
@@ -41,7 +51,7 @@ void explozeAuta::touchedBy(GameObject& other) {
     if (auto* body = gameObject().getComponent<Rigidbody>()) body->setKinematic(false);
     if (!gameObject().compareTag("auto")) return;
     if (!singlePlayer()) {
-        if (auto* view = gameObject().getComponent<NetworkView>()) view->rpc("autoMP", RpcTarget::AllBuffered);
+        sendToAll("autoMP", &explozeAuta::autoMP);
         return;
     }
     knockOff();
@@ -75,8 +85,8 @@ void explozeAuta::hitBy(GameObject& other) {
     if (singlePlayer()) {
         engine().prefs().setInt(keys::kSkoreDomy, Skore * 2);
         Kill();
-    } else if (auto* view = gameObject().getComponent<NetworkView>()) {
-        view->rpc("KillMP", RpcTarget::AllBuffered);
+    } else {
+        sendToAll("KillMP", &explozeAuta::KillMP);
     }
 }
 

@@ -23,6 +23,7 @@ public:
     std::vector<AudioClipPtr> Vybuch;
     Ref<AudioSource> audio;
 
+    void awake() override;
     void start() override;
     void onTriggerEnter(Collider& other) override;
     void onTriggerStay(Collider& other) override;
@@ -37,6 +38,7 @@ private:
     void hitBy(GameObject& other);
     void knockOff();
     bool singlePlayer() const;
+    void sendToAll(const char* call, void (explozeAuta::*local)());
 };
 
 }  // namespace st
