@@ -143,6 +143,7 @@ void BM_GuiPass200Controls(benchmark::State& state) {
     const st::GuiStats& g = d.runtime->system()->guiRenderer().stats();
     state.counters["controls"] = static_cast<double>(st::findGui(*d.engine)->controls().size());
     state.counters["commands"] = g.commands;
+    state.counters["draw_calls"] = g.drawCalls;
     state.counters["gui_draw_ms"] = benchmark::Counter(draw * 1e3 / state.iterations());
 }
 BENCHMARK(BM_GuiPass200Controls)->Unit(benchmark::kMillisecond)->UseRealTime();

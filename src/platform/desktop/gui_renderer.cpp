@@ -1,7 +1,6 @@
 #include "platform/desktop/gui_renderer.h"
 
 #include <cmath>
-#include <cstring>
 
 #include "platform/desktop/nine_slice.h"
 #include "platform/desktop/shader_sources.h"
@@ -10,7 +9,7 @@
 namespace st {
 
 namespace {
-constexpr int kFloatsPerVertex = 8;  // position 2, uv 2, colour 4
+constexpr int kFloatsPerVertex = 9;  // position 2, uv 2, colour 4, mode 1
 }
 
 GuiRenderer::GuiRenderer(const GlApi& gl, std::shared_ptr<FontLibrary> fonts)
@@ -19,7 +18,6 @@ GuiRenderer::GuiRenderer(const GlApi& gl, std::shared_ptr<FontLibrary> fonts)
 GuiRenderer::~GuiRenderer() {
     if (vertexArray_) gl_.DeleteVertexArrays(1, &vertexArray_);
     if (vertexBuffer_) gl_.DeleteBuffers(1, &vertexBuffer_);
-    if (white_) gl_.DeleteTextures(1, &white_);
     if (atlasTexture_) gl_.DeleteTextures(1, &atlasTexture_);
 }
 
@@ -27,7 +25,6 @@ bool GuiRenderer::init(GlslDialect dialect, std::string& error) {
     if (!program_.build(gl_, dialect, shaders::kGuiVertex, shaders::kGuiFragment, error)) return false;
     uScreenSize_ = program_.uniform("uScreenSize");
     uTexture_ = program_.uniform("uTexture");
-    uCoverageOnly_ = program_.uniform("uCoverageOnly");
     gl_.GenVertexArrays(1, &vertexArray_);
     gl_.GenBuffers(1, &vertexBuffer_);
     gl_.BindVertexArray(vertexArray_);
@@ -39,14 +36,9 @@ bool GuiRenderer::init(GlslDialect dialect, std::string& error) {
     gl_.VertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(2 * sizeof(float)));
     gl_.EnableVertexAttribArray(2);
     gl_.VertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(4 * sizeof(float)));
+    gl_.EnableVertexAttribArray(3);
+    gl_.VertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(8 * sizeof(float)));
     gl_.BindVertexArray(0);
-
-    const std::uint8_t white[4] = {255, 255, 255, 255};
-    gl_.GenTextures(1, &white_);
-    gl_.BindTexture(GL_TEXTURE_2D, white_);
-    gl_.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
-    gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     gl_.GenTextures(1, &atlasTexture_);
     return true;
 }
@@ -86,27 +78,30 @@ void GuiRenderer::uploadAtlas() {
     atlasVersion_ = atlas_.version();
 }
 
-void GuiRenderer::quad(float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1,
-                       const Color& c) {
+void GuiRenderer::quad(Rect r, Rect uv, const Rect& clip, const Color& c, Mode mode) {
+    Rect cut = r.intersect(clip);
+    if (cut.empty() || r.empty()) return;
+    // The texture coordinates follow the cut linearly.
+    float su = uv.width / r.width, sv = uv.height / r.height;
+    float u0 = uv.x + (cut.x - r.x) * su, u1 = uv.x + (cut.xMax() - r.x) * su;
+    float v0 = uv.y + (cut.y - r.y) * sv, v1 = uv.y + (cut.yMax() - r.y) * sv;
+    float x0 = cut.x, y0 = cut.y, x1 = cut.xMax(), y1 = cut.yMax();
     const float corners[6][4] = {{x0, y0, u0, v0}, {x1, y0, u1, v0}, {x1, y1, u1, v1},
                                  {x0, y0, u0, v0}, {x1, y1, u1, v1}, {x0, y1, u0, v1}};
-    for (const auto& v : corners) vertices_.insert(vertices_.end(), {v[0], v[1], v[2], v[3], c.r, c.g, c.b, c.a});
+    const float m = static_cast<float>(mode);
+    for (const auto& v : corners)
+        vertices_.insert(vertices_.end(), {v[0], v[1], v[2], v[3], c.r, c.g, c.b, c.a, m});
 }
 
-void GuiRenderer::use(const Batch& b) {
-    if (haveBatch_ && b.texture == current_.texture && b.coverage == current_.coverage &&
-        std::memcmp(b.clip, current_.clip, sizeof b.clip) == 0)
-        return;
+void GuiRenderer::use(GLuint texture) {
+    if (texture == batchTexture_) return;
     flush();
-    current_ = b;
-    haveBatch_ = true;
+    batchTexture_ = texture;
 }
 
 void GuiRenderer::flush() {
-    if (!haveBatch_ || vertices_.empty()) return;
-    gl_.Scissor(current_.clip[0], current_.clip[1], current_.clip[2], current_.clip[3]);
-    gl_.BindTexture(GL_TEXTURE_2D, current_.texture);
-    gl_.Uniform1f(uCoverageOnly_, current_.coverage ? 1.f : 0.f);
+    if (vertices_.empty()) return;
+    gl_.BindTexture(GL_TEXTURE_2D, batchTexture_);
     gl_.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(float)), vertices_.data(),
                    GL_STREAM_DRAW);
     gl_.DrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertices_.size() / kFloatsPerVertex));
@@ -119,22 +114,20 @@ void GuiRenderer::draw(const std::vector<const DrawList*>& lists, int screenWidt
     stats_ = {};
     layoutText(lists);
     uploadAtlas();
-    screenHeight_ = screenHeight;
-
     gl_.BindFramebuffer(GL_FRAMEBUFFER, 0);
     gl_.Viewport(0, 0, screenWidth, screenHeight);
     gl_.Disable(GL_DEPTH_TEST);
     gl_.Disable(GL_CULL_FACE);
+    gl_.Disable(GL_SCISSOR_TEST);
     gl_.Enable(GL_BLEND);
     gl_.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    gl_.Enable(GL_SCISSOR_TEST);
     program_.use();
     gl_.Uniform2f(uScreenSize_, static_cast<float>(screenWidth), static_cast<float>(screenHeight));
     gl_.Uniform1i(uTexture_, 0);
     gl_.ActiveTexture(GL_TEXTURE0);
     gl_.BindVertexArray(vertexArray_);
     gl_.BindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
-    haveBatch_ = false;
+    batchTexture_ = atlasTexture_;
 
     std::size_t text = 0;
     for (const DrawList* list : lists)
@@ -142,41 +135,31 @@ void GuiRenderer::draw(const std::vector<const DrawList*>& lists, int screenWidt
             ++stats_.commands;
             const std::vector<GlyphQuad>* glyphs = c.kind == DrawKind::Text ? &textQuads_[text++] : nullptr;
             if (c.clip.empty()) continue;
-            Batch b;
-            float x0 = std::floor(c.clip.x), y0 = std::floor(c.clip.y);
-            float x1 = std::ceil(c.clip.xMax()), y1 = std::ceil(c.clip.yMax());
-            b.clip[0] = static_cast<int>(x0);
-            b.clip[1] = static_cast<int>(screenHeight_ - y1);
-            b.clip[2] = static_cast<int>(x1 - x0);
-            b.clip[3] = static_cast<int>(y1 - y0);
             Color colour = finalColor(c);
             switch (c.kind) {
                 case DrawKind::Rect:
-                    b.texture = white_;
-                    use(b);
-                    quad(c.rect.x, c.rect.y, c.rect.xMax(), c.rect.yMax(), 0, 0, 1, 1, colour);
+                    use(atlasTexture_);
+                    quad(c.rect, {}, c.clip, colour, Fill);
                     break;
                 case DrawKind::Texture: {
                     // A picture nobody supplied (a name with no texture) shows as its colour.
-                    b.texture = c.texture ? textures_.get(c.texture, textureLimit) : white_;
-                    use(b);
+                    GLuint id = c.texture ? textures_.get(c.texture, textureLimit) : 0;
+                    use(id ? id : atlasTexture_);
                     int tw = c.texture ? c.texture->width : 1, th = c.texture ? c.texture->height : 1;
                     for (const SlicePiece& p : nineSlice(c.rect, c.uv, c.border, tw, th))
-                        quad(p.screen.x, p.screen.y, p.screen.xMax(), p.screen.yMax(), p.uv.x, p.uv.y, p.uv.xMax(),
-                             p.uv.yMax(), colour);
+                        quad(p.screen, p.uv, c.clip, colour, id ? Picture : Fill);
                     break;
                 }
                 case DrawKind::Text:
-                    b.texture = atlasTexture_;
-                    b.coverage = true;
-                    use(b);
-                    for (const GlyphQuad& g : *glyphs) quad(g.x0, g.y0, g.x1, g.y1, g.u0, g.v0, g.u1, g.v1, colour);
+                    use(atlasTexture_);
+                    for (const GlyphQuad& g : *glyphs)
+                        quad({g.x0, g.y0, g.x1 - g.x0, g.y1 - g.y0}, {g.u0, g.v0, g.u1 - g.u0, g.v1 - g.v0}, c.clip,
+                             colour, Coverage);
                     stats_.glyphs += static_cast<int>(glyphs->size());
                     break;
             }
         }
     flush();
-    gl_.Disable(GL_SCISSOR_TEST);
     gl_.Disable(GL_BLEND);
     gl_.BindVertexArray(0);
 }

@@ -2,6 +2,7 @@
 // Draws the widgets' and the GUI's draw lists over the picture, in their
 // order: filled rectangles, textures (at the texture limit, with nine-slice
 // edges) and text from this renderer's glyph atlas, each cut to its clip.
+// Everything that draws from the same texture goes in one draw call.
 #include <memory>
 #include <string>
 #include <vector>
@@ -36,30 +37,26 @@ public:
     const GlyphAtlas& atlas() const { return atlas_; }
 
 private:
-    struct Batch {
-        GLuint texture = 0;
-        bool coverage = false;
-        int clip[4] = {0, 0, 0, 0};
-    };
+    enum Mode { Fill = 0, Coverage = 1, Picture = 2 };
     void layoutText(const std::vector<const DrawList*>& lists);
     void uploadAtlas();
-    void quad(float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1, const Color& c);
-    void use(const Batch& b);
+    // Cut to `clip` here rather than by scissor, so that controls with
+    // clips of their own still share one draw.
+    void quad(Rect r, Rect uv, const Rect& clip, const Color& c, Mode mode);
+    void use(GLuint texture);
     void flush();
 
     const GlApi& gl_;
     std::shared_ptr<FontLibrary> fonts_;
     ShaderProgram program_;
-    GLint uScreenSize_ = -1, uTexture_ = -1, uCoverageOnly_ = -1;
-    GLuint vertexArray_ = 0, vertexBuffer_ = 0, white_ = 0, atlasTexture_ = 0;
+    GLint uScreenSize_ = -1, uTexture_ = -1;
+    GLuint vertexArray_ = 0, vertexBuffer_ = 0, atlasTexture_ = 0;
     std::uint64_t atlasVersion_ = 0;
     GlyphAtlas atlas_;
     GuiTextureCache textures_;
     std::vector<std::vector<GlyphQuad>> textQuads_;  // per text command, in list order
     std::vector<float> vertices_;
-    Batch current_;
-    bool haveBatch_ = false;
-    int screenHeight_ = 0;
+    GLuint batchTexture_ = 0;
     GuiStats stats_;
 };
 

@@ -97,28 +97,32 @@ const char* const kGuiVertex = R"(
 layout(location = 0) in vec2 aPosition;
 layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aColor;
+layout(location = 3) in float aMode;
 uniform vec2 uScreenSize;
 out vec2 vUv;
 out vec4 vColor;
+flat out float vMode;
 void main() {
     vUv = aUv;
     vColor = aColor;
+    vMode = aMode;
     vec2 ndc = vec2(aPosition.x / uScreenSize.x * 2.0 - 1.0, 1.0 - aPosition.y / uScreenSize.y * 2.0);
     gl_Position = vec4(ndc, 0.0, 1.0);
 }
 )";
 
-// Textures with one channel (the font atlas) are coverage: white ink.
+// Mode 0: a plain fill; 1: coverage from the font atlas (white ink);
+// 2: the colours of a picture. Fills and text share a batch that way.
 const char* const kGuiFragment = R"(
 in vec2 vUv;
 in vec4 vColor;
+flat in float vMode;
 uniform sampler2D uTexture;
-uniform float uCoverageOnly;
 layout(location = 0) out vec4 fragColor;
 void main() {
     vec4 t = texture(uTexture, vUv);
-    t = mix(t, vec4(1.0, 1.0, 1.0, t.r), uCoverageOnly);
-    fragColor = clamp(vColor * t, 0.0, 1.0);
+    vec4 ink = vMode < 0.5 ? vec4(1.0) : (vMode < 1.5 ? vec4(1.0, 1.0, 1.0, t.r) : t);
+    fragColor = clamp(vColor * ink, 0.0, 1.0);
 }
 )";
 
