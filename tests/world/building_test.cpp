@@ -14,27 +14,6 @@
 namespace st::test {
 namespace {
 
-// Stands in for the spider inside the building's trigger volume: every
-// physics step it reports the stay, and it writes down when life was lost.
-class InsideVolume : public Component {
-public:
-    Destrukce_domu* building = nullptr;
-    GameObject* player = nullptr;
-    bool inside = true;
-    std::vector<double> hitTimes;
-    std::vector<int> damages;
-
-    void fixedUpdate() override {
-        if (!inside || !building || building->destroyed()) return;
-        int before = building->zivotnost;
-        building->staysInside(*player);
-        if (building->zivotnost != before) {
-            hitTimes.push_back(engine().time().time);
-            damages.push_back(before - building->zivotnost);
-        }
-    }
-};
-
 class BuildingTest : public WorldTest {
 protected:
     static constexpr Vec3 kSize{6, 10, 4};
@@ -55,19 +34,22 @@ protected:
 
     void makeBuilding(int life) {
         build([&] {
-            player = &object("spider", kRest, "Player");
+            player = &body("spider", kRest + Vec3{0, 0.5f, 0});
             house = &object("house", kRest, "Rigid");
             house->transform().setRotation(Quat::euler(0, 30, 0));
             house->addComponent<MeshRenderer>(Mesh::makeBox(kSize), Material{});
+            triggerVolume(*house, kSize + Vec3{2, 0, 2});
             audio = &house->addComponent<AudioSource>();
             building = &house->addComponent<Destrukce_domu>();
             building->zivotnost = life;
             building->zvuky = {std::make_shared<AudioClip>(AudioClip{"crack", 22050, {0, 0}})};
-            probe = &object("probe").addComponent<InsideVolume>();
-            probe->building = building;
-            probe->player = player;
+            probe = &house->addComponent<LifeLog>();
+            probe->life = [b = building] { return b->zivotnost; };
         });
     }
+
+    // The spider walks out of the trigger volume.
+    void leave() { player->transform().setPosition(kRest + Vec3{100, 0, 0}); }
 
     void setUtok(int u) { engine.prefs().setInt(keys::kUtok, u); }
 
@@ -82,7 +64,7 @@ protected:
     GameObject* house = nullptr;
     AudioSource* audio = nullptr;
     Destrukce_domu* building = nullptr;
-    InsideVolume* probe = nullptr;
+    LifeLog* probe = nullptr;
     int explosionsMade = 0;
 };
 
@@ -113,8 +95,8 @@ TEST_F(BuildingTest, HitsComeAtMostOncePerPauseSetByTheAttackState) {
                 EXPECT_LE(d, 39);
             }
         }
-        probe->inside = false;
         engine.destroy(house);
+        engine.destroy(player);
         engine.frame();
     }
 }
@@ -156,7 +138,7 @@ TEST_F(BuildingTest, HitWhileShakingReplaysTheSoundAndKeepsTheRestPosition) {
     EXPECT_EQ(audio->countPlays("crack"), 2);
     EXPECT_EQ(building->sourcePosition, kRest);
 
-    probe->inside = false;
+    leave();
     ASSERT_TRUE(runUntilState(Destrukce_domu::INACTIVE, 1));
     EXPECT_EQ(house->transform().position(), kRest);
     EXPECT_EQ(building->shakeIntensity, 0);
@@ -166,7 +148,7 @@ TEST_F(BuildingTest, ShakeDecaysInIntensityTimesOnePointEightSeconds) {
     makeBuilding(1000);
     setUtok(2);
     ASSERT_TRUE(runUntilState(Destrukce_domu::SHAKE, 1));
-    probe->inside = false;
+    leave();
     double began = engine.time().time;
     float intensity = building->shakeIntensity;
     ASSERT_TRUE(runUntilState(Destrukce_domu::ACTIVE, 1));
@@ -177,7 +159,7 @@ TEST_F(BuildingTest, CollapseSinksByItsHeightThenPaysFourTimesItsStartingLife) {
     makeBuilding(100);
     setUtok(2);
     ASSERT_TRUE(runUntilState(Destrukce_domu::DESTROY, 5));
-    probe->inside = false;
+    leave();
     double began = engine.time().time;
     Ref<GameObject> alive = house;
     Ref<GameObject> dust = building->destructionEmitter;
@@ -221,9 +203,7 @@ TEST_F(BuildingTest, WithoutEffectTemplatesTheCollapseStillPays) {
 TEST_F(BuildingTest, OnlyThePlayersColliderHits) {
     makeBuilding(100);
     setUtok(2);
-    GameObject* crate = nullptr;
-    build([&] { crate = &object("crate", kRest, "wood"); });
-    probe->player = crate;
+    player->setTag("wood");  // a crate carried inside
     runUntil(2);
     EXPECT_TRUE(probe->hitTimes.empty());
 }
@@ -234,7 +214,7 @@ TEST_F(BuildingTest, RemoteRemovalTakesTheBuildingAndItsDust) {
     ASSERT_TRUE(runUntilState(Destrukce_domu::DESTROY, 1));
     Ref<GameObject> alive = house;
     Ref<GameObject> dust = building->destructionEmitter;
-    house->sendMessage("KillMP");
+    building->KillMP();
     engine.frame();
     EXPECT_FALSE(alive);
     ASSERT_TRUE(dust);
