@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "picture.h"
+#include "platform/prefs/preference_store.h"
 
 namespace st {
 namespace {
@@ -89,6 +90,13 @@ TEST_F(SpiderTownApp, ALevelScene) {
     for (std::string line; std::getline(names, line);) hasLevel |= line == "Hra";
     if (!hasLevel) GTEST_SKIP() << "the level scene \"Hra\" is not registered yet";
     if (!haveXvfb()) GTEST_SKIP() << "xvfb-run is not installed (scripts/deps.sh installs it)";
+    {
+        // As the menu leaves it for a single-player level with the first spider.
+        auto prefs = openPreferenceStore(file("p.sqlite"));
+        prefs->setInt("single", 1);
+        prefs->setInt("selectedDino", 0);
+        prefs->flush();
+    }
     AppRun r = run(xvfb() + " env -u SDL_VIDEODRIVER SDL_AUDIODRIVER=dummy",
                 "--scene Hra --frames 120 --screenshot '" + file("level.png") + "' --prefs '" + file("p.sqlite") + "'");
     ASSERT_EQ(r.exitCode, 0) << r.err;
