@@ -46,12 +46,8 @@ void RenderTarget::bind() const { gl_.BindFramebuffer(GL_FRAMEBUFFER, framebuffe
 void RenderTarget::presentTo(int windowWidth, int windowHeight) const {
     gl_.BindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer_);
     gl_.BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    if (samples_ > 0 && (width_ != windowWidth || height_ != windowHeight)) {
-        // A multisampled buffer resolves only at its own size; the scene is
-        // drawn full size whenever it is multisampled, so this is a resize race.
-        gl_.BindFramebuffer(GL_FRAMEBUFFER, 0);
-        return;
-    }
+    // A multisampled buffer resolves only at its own size, which is why the
+    // quality levels that multisample draw at the full window size.
     gl_.BlitFramebuffer(0, 0, width_, height_, 0, 0, windowWidth, windowHeight, GL_COLOR_BUFFER_BIT,
                         width_ == windowWidth && height_ == windowHeight ? GL_NEAREST : GL_LINEAR);
     gl_.BindFramebuffer(GL_FRAMEBUFFER, 0);
