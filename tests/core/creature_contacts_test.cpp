@@ -1,33 +1,58 @@
-// Contacts, food and the explosion of the spider.
+// Contacts, food and the explosion of the spider, through the real physics:
+// the joystick drives the creature's controller into the props.
 #include <gtest/gtest.h>
 
 #include "creature_fixture.h"
+#include "platform/physics/collision.h"
 #include "platform/physics/sphere_collider.h"
+#include "world/Destrukce_domu.h"
+#include "world/vypniPostavu.h"
 
 namespace st::test {
 namespace {
+
+// Counts the collision-enters its object gets from the spider.
+class ContactCounter : public Component {
+public:
+    int count = 0;
+    void onCollisionEnter(const Collision& c) override { count += c.gameObject && c.gameObject->compareTag("Player"); }
+};
 
 class Contacts : public CreatureTest {
 protected:
     void SetUp() override {
         build("Tarantula");
-        runSeconds(4);
+        runSeconds(4);  // countdown over
     }
-    GameObject& prop(const std::string& name, const std::string& tag, Vec3 at = {10, 0.5f, 10}) {
+
+    // A prop with a box collider and a sound, 2 units in front of the
+    // creature (or behind it for a negative distance).
+    GameObject& prop(const std::string& name, const std::string& tag, float ahead = 2) {
         GameObject& o = engine->activeScene().createObject(name);
         o.setTag(tag);
-        o.transform().setPosition(at);
+        const Vec3 at = rig.creature->transform().position();
+        o.transform().setPosition({at.x, 0.5f, at.z + ahead});
         o.addComponent<BoxCollider>();
         o.addComponent<AudioSource>().clip = clip(name + "-sound");
+        o.addComponent<ContactCounter>();
         return o;
     }
-    void touch(GameObject& other) {
-        Collision c;
-        c.gameObject = &other;
-        c.collider = other.getComponent<Collider>();
-        rig.koza->onCollisionEnter(c);
+    static int contacts(GameObject& o) { return o.getComponent<ContactCounter>()->count; }
+
+    // Holds the stick at `deflection` until the creature runs into `target`.
+    void driveInto(GameObject& target, float deflection) {
+        const int before = contacts(target);
+        rig.joystick->setScriptedDeflection(deflection, 0);
+        for (int i = 0; i < 600 && contacts(target) == before; ++i) engine->frame();
+        ASSERT_EQ(contacts(target), before + 1) << "never reached " << target.name();
     }
-    void fast() { rig.joystick->setScriptedDeflection(1, 0); engine->frame(); }
+    // Backs away from what is in front and lets go of the stick.
+    void backOff() {
+        rig.joystick->setScriptedDeflection(-1, 0);
+        runSeconds(0.2);
+        rig.joystick->setScriptedDeflection(0, 0);
+        engine->frame();
+    }
     int copiesNamed(const std::string& name) {
         int n = 0;
         for (GameObject* o : engine->activeScene().objects()) n += o->name() == name && !o->destroyed();
@@ -37,18 +62,17 @@ protected:
 
 TEST_F(Contacts, SlowTouchDoesNothing) {
     GameObject& water = prop("Fountain", "voda");
-    rig.joystick->setScriptedDeflection(0.6f, 0);
-    engine->frame();
-    touch(water);
+    driveInto(water, 0.6f);
     EXPECT_EQ(water.tag(), "voda");
     EXPECT_EQ(rig.koza->aktualniSkore, 0);
+    EXPECT_EQ(rig.koza->nasobek, 1);
     EXPECT_EQ(copiesNamed("splash"), 0);
+    EXPECT_EQ(water.getComponent<AudioSource>()->plays().size(), 0u);
 }
 
 TEST_F(Contacts, WaterHitTwiceSplashesOnceThenScoresAsWood) {
     GameObject& water = prop("Fountain", "voda");
-    fast();
-    touch(water);
+    driveInto(water, 1);
     EXPECT_EQ(water.tag(), "wood");
     EXPECT_EQ(copiesNamed("splash"), 1);
     EXPECT_GE(rig.koza->aktualniSkore, 5);
@@ -56,50 +80,61 @@ TEST_F(Contacts, WaterHitTwiceSplashesOnceThenScoresAsWood) {
     EXPECT_EQ(rig.koza->nasobek, 2);
     EXPECT_EQ(water.getComponent<AudioSource>()->countPlays("Fountain-sound"), 1);
     const int first = rig.koza->aktualniSkore;
-    touch(water);
+    backOff();
+    driveInto(water, 1);
     EXPECT_EQ(copiesNamed("splash"), 1);
     EXPECT_GE(rig.koza->aktualniSkore - first, 5);
     EXPECT_LE(rig.koza->aktualniSkore - first, 19);
     EXPECT_EQ(rig.koza->nasobek, 2);  // same object: no raise
+    EXPECT_EQ(water.getComponent<AudioSource>()->countPlays("Fountain-sound"), 2);
 }
 
 TEST_F(Contacts, SameObjectAfterACommitSchedulesNoClose) {
     GameObject& crate = prop("Crate", "wood");
-    fast();
-    touch(crate);
+    GameObject& other = prop("Crate2", "wood", -2);
+    driveInto(crate, 1);
+    backOff();
     runSeconds(3.1);  // closed and committed
     ASSERT_EQ(rig.koza->nasobek, 1);
-    touch(crate);
+    ASSERT_GT(rig.koza->konecnySkore, 0);
+    driveInto(crate, 1);
     EXPECT_TRUE(rig.objDole->activeSelf());
     EXPECT_GT(rig.koza->aktualniSkore, 0);
     EXPECT_EQ(rig.koza->nasobek, 1);
     EXPECT_FALSE(rig.koza->isInvoking("vypniDolniLabel"));
+    runSeconds(4);
+    EXPECT_GT(rig.koza->aktualniSkore, 0) << "the combo stays open";
     // A new object starts the close.
-    touch(prop("Crate2", "wood"));
+    driveInto(other, -1);
     EXPECT_EQ(rig.koza->nasobek, 2);
     EXPECT_TRUE(rig.koza->isInvoking("vypniDolniLabel"));
 }
 
 TEST_F(Contacts, ClosingComboStillLeavesEffectsButScoresNothing) {
-    fast();
-    touch(prop("Crate", "wood"));
-    runSeconds(2.1);
+    GameObject& crate = prop("Crate", "wood");
+    GameObject& barrel = prop("Barrel", "exploze", -2);
+    driveInto(crate, 1);
+    backOff();
+    runSeconds(1.9);
     ASSERT_TRUE(rig.koza->posun);
     const int before = rig.koza->aktualniSkore;
-    GameObject& barrel = prop("Barrel", "exploze");
-    touch(barrel);
+    driveInto(barrel, -1);
+    ASSERT_TRUE(rig.koza->posun);
     EXPECT_EQ(rig.koza->aktualniSkore, before);
     EXPECT_EQ(copiesNamed("sparks"), 1);
     EXPECT_EQ(barrel.tag(), "wood");
+    EXPECT_EQ(barrel.getComponent<AudioSource>()->plays().size(), 0u);
 }
 
 TEST_F(Contacts, PersonScoresBigAndLeavesARagdollForFourSeconds) {
     GameObject& woman = prop("Woman", "female");
-    fast();
-    touch(woman);
+    auto& knockOut = woman.addComponent<vypniPostavu>();
+    driveInto(woman, 1);
     EXPECT_GE(rig.koza->aktualniSkore, 50);
     EXPECT_LE(rig.koza->aktualniSkore, 499);
     EXPECT_EQ(copiesNamed("ragdollF"), 1);
+    EXPECT_EQ(copiesNamed("ragdollM"), 0);
+    EXPECT_TRUE(knockOut.isInvoking("zapni")) << "knocked out";
     runSeconds(4.1);
     EXPECT_EQ(copiesNamed("ragdollF"), 0);
 }
@@ -108,9 +143,9 @@ TEST_F(Contacts, AttackThrowsEveryCrateInReachEvenWithoutContact) {
     std::vector<Rigidbody*> bodies;
     int damageMessages = 0;
     float strongest = 0;
-    const Vec3 at = rig.creature->transform().position();
     for (int i = 0; i < 3; ++i) {
-        GameObject& crate = prop("Crate" + std::to_string(i), "Untagged", at + Vec3{-1.0f + i, 0, 1.2f});
+        GameObject& crate = prop("Crate" + std::to_string(i), "Untagged");
+        crate.transform().setPosition(crate.transform().position() + Vec3{-1.2f + 1.2f * i, 0, -0.6f});
         bodies.push_back(&crate.addComponent<Rigidbody>());
         crate.getComponent<AudioSource>()->onMessage("ApplyDamage", [&](const MessageArgs& a) {
             ++damageMessages;
@@ -126,14 +161,56 @@ TEST_F(Contacts, AttackThrowsEveryCrateInReachEvenWithoutContact) {
     for (Rigidbody* b : bodies) EXPECT_GT(b->velocity().length(), 0.1f);
 }
 
-TEST_F(Contacts, FoodTwiceEndsAtTheEarlierPendingEnd) {
-    auto eat = [&] {
-        GameObject& food = prop("Food", "zradlo");
-        food.getComponent<Collider>()->setTrigger(true);
-        rig.koza->onTriggerEnter(*food.getComponent<Collider>());
+TEST_F(Contacts, AttackContactPushesTheBodyAndExplodesAgain) {
+    GameObject& crate = prop("Crate", "wood", 3.5f);
+    Rigidbody& body = crate.addComponent<Rigidbody>();
+    int damage = 0;
+    crate.getComponent<AudioSource>()->onMessage("ApplyDamage", [&](const MessageArgs&) { ++damage; });
+    engine->frame();
+    rig.koza->attack();  // out of reach: the lunge carries the creature into it
+    ASSERT_EQ(damage, 0);
+    for (int i = 0; i < 120 && contacts(crate) == 0; ++i) engine->frame();
+    ASSERT_EQ(contacts(crate), 1);
+    EXPECT_GE(damage, 1) << "the contact set off the explosion";
+    EXPECT_EQ(rig.koza->nasobek, 2) << "an attack contact scores";
+    float fastestUp = 0;
+    for (int i = 0; i < 3; ++i) {
         engine->frame();
-        EXPECT_TRUE(food.destroyed() || copiesNamed("Food") == 0);
-    };
+        fastestUp = std::max(fastestUp, body.velocity().y);
+    }
+    EXPECT_GT(fastestUp, 1.0f) << "pushed up and thrown";
+}
+
+TEST_F(Contacts, BuildingTriggerSwitchesOnItsDestruction) {
+    GameObject& house = engine->activeScene().createObject("House");
+    house.setTag("Rigid");
+    house.transform().setPosition({0, 1, 1});
+    house.addComponent<BoxCollider>().setSize({4, 2, 2});
+    house.getComponent<BoxCollider>()->setTrigger(true);
+    auto& destruction = house.addComponent<Destrukce_domu>();
+    destruction.setEnabled(false);
+    engine->runFrames(3);
+    EXPECT_TRUE(destruction.enabled());
+}
+
+class Food : public Contacts {
+protected:
+    // Food dropped on the creature: it is inside the trigger at the next step.
+    GameObject& dropFood() {
+        GameObject& food = engine->activeScene().createObject("Food");
+        food.setTag("zradlo");
+        food.transform().setPosition(rig.creature->transform().position());
+        food.addComponent<SphereCollider>().setTrigger(true);
+        return food;
+    }
+    void eat() {
+        Ref<GameObject> food = dropFood();
+        engine->runFrames(3);
+        EXPECT_FALSE(food) << "eaten food is removed";
+    }
+};
+
+TEST_F(Food, EatenTwiceEndsAtTheEarlierPendingEnd) {
     eat();
     ASSERT_TRUE(rig.koza->Bonus);
     const float first = rig.koza->bonusNasobek;
@@ -149,19 +226,45 @@ TEST_F(Contacts, FoodTwiceEndsAtTheEarlierPendingEnd) {
     EXPECT_FLOAT_EQ(rig.joystick->forward().speed, 13 * second);
     runSeconds(1.2);
     EXPECT_FLOAT_EQ(rig.joystick->forward().speed, 8.5f * second);
-    double t = 0;
-    while (rig.koza->Bonus && t < 80) {
-        runSeconds(0.5);
-        t += 0.5;
-    }
+    const double firstEaten = 4;  // roughly: right after the countdown
+    while (rig.koza->Bonus && engine->time().time < 120) runSeconds(0.1);
     EXPECT_FALSE(rig.koza->Bonus);
+    EXPECT_GE(engine->time().time - firstEaten, 30 - 0.5);
     EXPECT_FLOAT_EQ(rig.joystick->forward().speed, 8.5f);
     // The later end is still pending and sets the plain speed again.
-    EXPECT_TRUE(rig.koza->isInvoking("DoselBonus"));
+    ASSERT_TRUE(rig.koza->isInvoking("DoselBonus"));
     rig.joystick->forward().speed = 1;
-    runSeconds(40);
+    runSeconds(60);
     EXPECT_FALSE(rig.koza->isInvoking("DoselBonus"));
     EXPECT_FLOAT_EQ(rig.joystick->forward().speed, 8.5f);
+}
+
+TEST_F(Food, BonusEndingDuringAnAttackSlowsAtOnce) {
+    eat();
+    rig.koza->attack();
+    rig.koza->DoselBonus();
+    EXPECT_FLOAT_EQ(rig.joystick->forward().speed, 8.5f);
+    EXPECT_TRUE(rig.koza->attackk);
+}
+
+// In a room the food is handed to the room manager, which removes it for everyone.
+class RoomFood : public CreatureTest {};
+
+TEST_F(RoomFood, GoesToTheRoomManagerAndStays) {
+    build("Tarantula", 0);
+    GameObject& room = engine->activeScene().createObject("Room");
+    room.setTag("Room");
+    GameObject* handed = nullptr;
+    room.addComponent<ContactCounter>().onMessage(
+        "DestroyZradlo", [&](const MessageArgs& a) { handed = messageArg<GameObject*>(a, 0); });
+    GameObject& food = engine->activeScene().createObject("Food");
+    food.setTag("zradlo");
+    food.transform().setPosition(rig.creature->transform().position());
+    food.addComponent<SphereCollider>().setTrigger(true);
+    engine->runFrames(3);
+    EXPECT_TRUE(rig.koza->Bonus);
+    EXPECT_EQ(handed, &food);
+    EXPECT_FALSE(food.destroyed());
 }
 
 }  // namespace

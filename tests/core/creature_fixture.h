@@ -92,8 +92,11 @@ protected:
         rig.objDole = &s.createObject("ComboPanel", &ui);
         rig.objDole->addComponent<Sprite>();
         auto& anim = rig.objDole->addComponent<LegacyAnimation>();
-        anim.addClip(AnimationClip{"LabelDole"});
-        anim.addClip(AnimationClip{"LAbelDoleZnova"});
+        for (const char* name : {"LabelDole", "LAbelDoleZnova"}) {
+            AnimationClip panelClip;
+            panelClip.name = name;
+            anim.addClip(std::move(panelClip));
+        }
         rig.comboLabel = &label("Combo", rig.objDole);
         rig.gameOver = &s.createObject("GameOver", &ui);
         rig.gameOver->setActive(false);
@@ -102,8 +105,8 @@ protected:
         rig.creature = &s.createObject(creatureName);
         rig.creature->setTag("Player");
         rig.creature->setActive(false);
-        rig.creature->transform().setPosition({0, 0.6f, 0});
-        rig.creature->addComponent<CharacterController>();
+        rig.creature->transform().setPosition({0, 1.05f, 0});
+        rig.joystick->controller = rig.creature->addComponent<CharacterController>();
         rig.creature->addComponent<Animator>();
         auto& voice = rig.creature->addComponent<AudioSource>();
         voice.clip = clip("bekot");
@@ -125,6 +128,8 @@ protected:
         k.konecHry = {*rig.gameOver, rig.gameOverLabel->gameObject()};
         k.utok = attackSound.addComponent<AudioSource>();
         k.utokkliky = {clip("attack1"), clip("attack2")};
+        rig.joystick->onMoveStart = [&k] { k.pohyb(); };
+        rig.joystick->onMoveEnd = [&k] { k.pohyb2(); };
     }
 
     int utokKey() { return engine->prefs().getInt(keys::kUtok); }

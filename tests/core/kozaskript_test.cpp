@@ -36,6 +36,7 @@ TEST_F(Creature, SecondSpaceDuringAnAttackIsIgnored) {
     engine->input().tap(Key::Space);
     engine->frame();
     ASSERT_TRUE(rig.koza->attackk);
+    engine->frame();  // the lunge runs from the next frame on
     EXPECT_EQ(utokKey(), 2);
     EXPECT_FLOAT_EQ(rig.joystick->forward().speed, 13);
     runSeconds(0.5);
@@ -109,6 +110,7 @@ TEST_F(Creature, PauseWithoutAdvertisingManagerStillPauses) {
 
 TEST_F(Creature, FastOnlyAboveSixTenthsDeflection) {
     build();
+    runSeconds(4);  // the stick is hidden during the countdown
     struct Case {
         float deflection;
         int utok;
@@ -130,21 +132,33 @@ TEST_F(Creature, CountdownThenClockFromThreeMinutes) {
     runSeconds(1);
     EXPECT_EQ(rig.countdownLabel->text(), "1");
     EXPECT_FALSE(rig.koza->timerr);
-    runSeconds(1);
-    EXPECT_TRUE(rig.koza->timerr);
+    while (!rig.koza->timerr) engine->frame();
+    EXPECT_NEAR(engine->time().time, 3.0, 1.5 / 60);
     EXPECT_FALSE(rig.countdownLabel->gameObject().activeSelf());
     EXPECT_TRUE(rig.attackButton->activeSelf());
     engine->frame();
     EXPECT_EQ(rig.clockLabel->text(), "3:00");
+    runSeconds(1);
+    EXPECT_EQ(rig.clockLabel->text(), "2:59");
     EXPECT_EQ(rig.totalLabel->text(), "0");
-    runSeconds(114.5);
+    runSeconds(113.5);
     EXPECT_EQ(rig.clockLabel->text(), "1:05");
+    EXPECT_NEAR(rig.koza->timer, 65.5, 0.05);
 }
 
-TEST_F(Creature, LevelEndStoresBestExperienceAndLevel) {
+struct LevelEndCase {
+    float xpBefore;
+    int levelAfter;  // from level 3
+    float xpLow, xpHigh;  // the stored experience for gains of 0.100 to 0.499
+};
+
+class LevelEnd : public CreatureTest, public ::testing::WithParamInterface<LevelEndCase> {};
+
+TEST_P(LevelEnd, StoresBestExperienceAndLevelOnce) {
+    const LevelEndCase c = GetParam();
     build();
     engine->prefs().setInt(keys::kSkore, 50);
-    engine->prefs().setFloat(keys::kXp, 0.2f);
+    engine->prefs().setFloat(keys::kXp, c.xpBefore);
     engine->prefs().setInt(keys::kLevel, 3);
     rig.koza->konecnySkore = 120;
     runSeconds(3.05 + 180);
@@ -153,15 +167,67 @@ TEST_F(Creature, LevelEndStoresBestExperienceAndLevel) {
     EXPECT_EQ(rig.clockLabel->text(), "0:00");
     EXPECT_EQ(engine->prefs().getInt(keys::kSkore), 120);
     const float xp = engine->prefs().getFloat(keys::kXp);
-    EXPECT_GE(xp, 0.2f + 0.1f - 1e-5);
-    EXPECT_LE(xp, 0.2f + 0.499f + 1e-5);
-    EXPECT_EQ(engine->prefs().getInt(keys::kLevel), 3);
+    EXPECT_GE(xp, c.xpLow - 1e-5);
+    EXPECT_LE(xp, c.xpHigh + 1e-5);
+    EXPECT_EQ(engine->prefs().getInt(keys::kLevel), c.levelAfter);
     EXPECT_TRUE(rig.gameOver->activeSelf());
     EXPECT_EQ(rig.gameOverLabel->text(), "SCORE 120");
     EXPECT_FALSE(rig.attackButton->activeSelf());
     // Runs once: later frames change nothing.
     runSeconds(2);
     EXPECT_FLOAT_EQ(engine->prefs().getFloat(keys::kXp), xp);
+    EXPECT_EQ(engine->prefs().getInt(keys::kLevel), c.levelAfter);
+}
+
+INSTANTIATE_TEST_SUITE_P(Experience, LevelEnd,
+                         ::testing::Values(LevelEndCase{0.2f, 3, 0.3f, 0.699f},     // stays below one
+                                           LevelEndCase{0.95f, 4, 0.05f, 0.449f}));  // wraps into the next level
+
+TEST_F(Creature, LowerLevelTotalKeepsTheStoredBest) {
+    build();
+    engine->prefs().setInt(keys::kSkore, 900);
+    rig.koza->konecnySkore = 120;
+    runSeconds(3.05 + 180);
+    EXPECT_EQ(engine->prefs().getInt(keys::kSkore), 900);
+    EXPECT_EQ(rig.gameOverLabel->text(), "SCORE 900");
+}
+
+TEST_F(Creature, JoystickMovesAndStepsWhileHeld) {
+    build();
+    runSeconds(4);
+    const Vec3 from = rig.creature->transform().position();
+    rig.joystick->setScriptedDeflection(1, 0);
+    runSeconds(1);
+    EXPECT_TRUE(rig.koza->hejbeSe);
+    EXPECT_TRUE(rig.creature->getComponent<Animator>()->getBool("run"));
+    EXPECT_GT(rig.creature->transform().position().z - from.z, 6);
+    EXPECT_EQ(rig.koza->dupani->plays().size(), 3u);  // at 0.3, 0.6 and 0.9 s
+    rig.joystick->setScriptedDeflection(0, 0);
+    runSeconds(1);
+    EXPECT_FALSE(rig.koza->hejbeSe);
+    EXPECT_FALSE(rig.creature->getComponent<Animator>()->getBool("run"));
+    EXPECT_EQ(rig.koza->dupani->plays().size(), 3u);
+}
+
+TEST_F(Creature, AttackHopsAndLunges) {
+    build("Black_Widow");  // 1.2 s at 15 units a second
+    runSeconds(4);
+    const Vec3 from = rig.creature->transform().position();
+    rig.koza->attack();
+    EXPECT_TRUE(rig.koza->skokk);
+    EXPECT_TRUE(rig.creature->getComponent<Animator>()->isTriggerSet("attack"));
+    float highest = from.y;
+    for (int i = 0; i < 18; ++i) {
+        engine->frame();
+        highest = std::max(highest, rig.creature->transform().position().y);
+    }
+    EXPECT_GT(highest, from.y + 0.01f) << "hop";
+    runSeconds(0.25);
+    EXPECT_FALSE(rig.koza->skokk);
+    EXPECT_TRUE(rig.koza->attackk);
+    runSeconds(0.7);
+    EXPECT_FALSE(rig.koza->attackk);
+    EXPECT_NEAR(rig.creature->transform().position().z - from.z, 15 * 1.2f, 1.5f);
 }
 
 TEST_F(Creature, ComboStillOpenAtTheEndRaisesOnlyTheLabel) {
