@@ -1,5 +1,6 @@
 // spidertown-sim: runs a scene headless with a fixed clock and prints what
-// happened as JSON lines: one per log line, then the stored preferences.
+// happened as JSON lines: one per log line, the label texts if asked, then
+// the stored preferences (always the last line).
 #include <CLI/CLI.hpp>
 #include <cstdio>
 #include <cstdlib>
@@ -9,6 +10,9 @@
 
 #include "content/game_scenes.h"
 #include "platform/engine/engine.h"
+#include "platform/imgui/gui_system.h"
+#include "platform/ui/label.h"
+#include "platform/ui/ui_system.h"
 #include "script_player.h"
 #include "sim_options.h"
 #include "sim_script.h"
@@ -40,6 +44,16 @@ void printLogLines(const st::Log& log, std::size_t& printed) {
     }
 }
 
+// Every label of the running scenes, shown or not, by object path.
+nlohmann::json labelsAsJson(st::Engine& engine) {
+    nlohmann::json out = nlohmann::json::object();
+    for (st::Scene* scene : {&engine.activeScene(), &engine.keptScene()})
+        for (st::GameObject* o : scene->objects())
+            for (st::Label* l : o->getComponents<st::Label>())
+                if (!out.contains(o->path())) out[o->path()] = l->text();
+    return out;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -60,6 +74,8 @@ int main(int argc, char** argv) {
     app.add_option("--prefs", opt.prefsPath, "preference store file (default: in memory)");
     app.add_option("--set", sets, "preset a preference: KEY=i:1, KEY=f:0.5 or KEY=s:text");
     app.add_option("--fps", opt.fps, "simulated frames per second")->check(CLI::Range(1.0, 10000.0));
+    bool dumpLabels = false;
+    app.add_flag("--dump-labels", dumpLabels, "print the text of every label at the end");
     std::string scriptPath;
     app.add_option("--script", scriptPath, "input script: lines 'SECONDS key NAME', 'SECONDS axis forward|turn VALUE', 'SECONDS tap NAME'");
     try {
@@ -102,6 +118,8 @@ int main(int argc, char** argv) {
     config.echoLog = false;
     config.fixedFramesPerSecond = opt.fps;
     st::Engine engine(std::move(config));
+    st::installUi(engine);
+    st::installGui(engine);
     st::registerGameScenes(engine);
     if (!engine.hasScene(opt.scene)) {
         std::cerr << "spidertown-sim: unknown scene '" << opt.scene << "'; known:";
@@ -128,6 +146,10 @@ int main(int argc, char** argv) {
         printLogLines(engine.log(), printed);
     }
     printLogLines(engine.log(), printed);
+    if (dumpLabels)
+        std::cout << nlohmann::json{{"labels", labelsAsJson(engine)}}.dump(-1, ' ', false,
+                                                                       nlohmann::json::error_handler_t::replace)
+                  << '\n';
     engine.prefs().flush();
     std::cout << nlohmann::json{{"prefs", prefsAsJson(engine.prefs())}}.dump() << std::endl;
     return 0;

@@ -15,8 +15,11 @@
 #include "platform/physics/character_controller.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/physics/sphere_collider.h"
+#include "platform/ui/button.h"
+#include "platform/ui/canvas.h"
 #include "platform/ui/label.h"
 #include "platform/ui/sprite.h"
+#include "platform/ui/ui_rect.h"
 
 namespace st {
 
@@ -41,12 +44,52 @@ GameObject& staticBox(Scene& s, const std::string& name, Vec3 at, Vec3 size, con
     return o;
 }
 
-void buildGround(Scene& s) { staticBox(s, "Ground", {0, -0.5f, 0}, {200, 1, 200}); }
+void buildGround(Scene& s) {
+    staticBox(s, "Ground", {0, -0.5f, 0}, {200, 1, 200});
+    // Walls keep a spider that runs straight on inside the town.
+    staticBox(s, "WallNorth", {0, 2, 100}, {200, 6, 1});
+    staticBox(s, "WallSouth", {0, 2, -100}, {200, 6, 1});
+    staticBox(s, "WallEast", {100, 2, 0}, {1, 6, 200});
+    staticBox(s, "WallWest", {-100, 2, 0}, {1, 6, 200});
+}
 
-Label& label(Scene& s, const std::string& name, GameObject& parent, const std::string& text) {
-    Label& l = s.createObject(name, &parent).addComponent<Label>();
+// A widget object pinned inside its parent, in the canvas's 800 x 480 units.
+GameObject& placed(Scene& s, const std::string& name, GameObject& parent, Vec2 anchor, Vec2 pos, Vec2 size) {
+    GameObject& o = s.createObject(name, &parent);
+    o.addComponent<UiRect>(anchor, anchor, pos, size);
+    return o;
+}
+
+Label& label(Scene& s, const std::string& name, GameObject& parent, const std::string& text, Vec2 anchor = {0.5f, 0.5f},
+             Vec2 pos = {}, Vec2 size = {200, 40}) {
+    Label& l = placed(s, name, parent, anchor, pos, size).addComponent<Label>();
     l.setText(text);
     return l;
+}
+
+// A button with a plate and a caption.
+Button& button(Scene& s, const std::string& name, GameObject& parent, const std::string& caption, Vec2 anchor, Vec2 pos,
+               Vec2 size = {140, 50}) {
+    GameObject& o = placed(s, name, parent, anchor, pos, size);
+    o.addComponent<Sprite>("Button", Color{0.2f, 0.2f, 0.2f, 0.8f});
+    Button& b = o.addComponent<Button>();
+    s.createObject("Caption", &o).addComponent<UiRect>().stretchToParent();
+    o.transform().child(0)->gameObject().addComponent<Label>(caption);
+    return b;
+}
+
+GameObject& panel(Scene& s, const std::string& name, GameObject& parent, Vec2 size) {
+    GameObject& o = placed(s, name, parent, {0.5f, 0.5f}, {}, size);
+    o.addComponent<Sprite>("Panel", Color{0, 0, 0, 0.7f});
+    o.setActive(false);
+    return o;
+}
+
+AnimationClip panelClip(const char* name, float length) {
+    AnimationClip c;
+    c.name = name;
+    c.length = length;
+    return c;
 }
 
 // One spider with its interface; both start switched off.
@@ -54,35 +97,36 @@ void buildSpecies(Scene& s, int index) {
     const std::string name = kLevelSpeciesNames[index];
     GameObject& ui = s.createObject("UI " + name);
     ui.setActive(false);
+    ui.addComponent<Canvas>();
     GameObject& joyObj = s.createObject("Joystick", &ui);
     auto& joystick = joyObj.addComponent<VirtualJoystick>();
-    GameObject& attackButton = s.createObject("AttackButton", &ui);
-    GameObject& pausePanel = s.createObject("PausePanel", &ui);
-    pausePanel.setActive(false);
-    s.createObject("ResumeButton", &pausePanel);
-    s.createObject("MenuButton", &pausePanel);
-    GameObject& pauseButton = s.createObject("PauseButton", &ui);
-    GameObject& totalPanel = s.createObject("TotalPanel", &ui);
+    Button& attackButton = button(s, "AttackButton", ui, "ATTACK", {1, 1}, {-90, -70}, {120, 120});
+    Button& pauseButton = button(s, "PauseButton", ui, "PAUSE", {1, 0}, {-80, 35}, {120, 45});
+    GameObject& pausePanel = panel(s, "PausePanel", ui, {360, 260});
+    label(s, "Title", pausePanel, "PAUSED", {0.5f, 0}, {0, 40});
+    Button& resumeButton = button(s, "ResumeButton", pausePanel, "RESUME", {0.5f, 0.5f}, {0, 0});
+    Button& pauseMenuButton = button(s, "MenuButton", pausePanel, "MENU", {0.5f, 1}, {0, -50});
+    GameObject& totalPanel = placed(s, "TotalPanel", ui, {0, 0}, {110, 30}, {200, 40});
     Label& total = label(s, "Total", totalPanel, "0");
-    Label& clock = label(s, "Clock", ui, "3:00");
-    Label& countdown = label(s, "Countdown", ui, "3");
-    GameObject& objDole = s.createObject("ComboPanel", &ui);
+    Label& clock = label(s, "Clock", ui, "3:00", {0.5f, 0}, {0, 30});
+    Label& countdown = label(s, "Countdown", ui, "3", {0.5f, 0.5f}, {}, {200, 120});
+    countdown.fontSize = 80;
+    GameObject& objDole = placed(s, "ComboPanel", ui, {0.5f, 1}, {0, -40}, {260, 50});
     objDole.setActive(false);
-    objDole.addComponent<Sprite>();
+    objDole.addComponent<Sprite>("Panel", Color{0, 0, 0, 0.6f});
     auto& panelAnimation = objDole.addComponent<LegacyAnimation>();
-    panelAnimation.addClip(AnimationClip{"LabelDole", 1.0f});
-    panelAnimation.addClip(AnimationClip{"LAbelDoleZnova", 0.5f});
+    panelAnimation.addClip(panelClip("LabelDole", 1.0f));
+    panelAnimation.addClip(panelClip("LAbelDoleZnova", 0.5f));
     Label& combo = label(s, "Combo", objDole, "");
-    GameObject& gameOver = s.createObject("GameOver", &ui);
-    gameOver.setActive(false);
-    Label& gameOverScore = label(s, "Score", gameOver, "SCORE 0");
-    s.createObject("MenuButton", &gameOver);
+    GameObject& gameOver = panel(s, "GameOver", ui, {400, 280});
+    Label& gameOverScore = label(s, "Score", gameOver, "SCORE 0", {0.5f, 0.3f});
+    Button& gameOverMenuButton = button(s, "MenuButton", gameOver, "MENU", {0.5f, 1}, {0, -50});
 
     GameObject& creature = s.createObject(name);
     creature.setTag("Player");
     creature.setActive(false);
-    creature.transform().setPosition({0, 0.6f, 0});
-    creature.addComponent<CharacterController>();
+    creature.transform().setPosition({0, 1.05f, 0});
+    joystick.controller = creature.addComponent<CharacterController>();
     creature.addComponent<Animator>();
     creature.addComponent<AudioSource>().clip = synth::call("bekot");
     GameObject& cameraObj = s.createObject("Camera", &creature);
@@ -93,8 +137,8 @@ void buildSpecies(Scene& s, int index) {
     GameObject& attackSound = s.createObject("AttackSound", &creature);
 
     auto& k = creature.addComponent<kozaskript>();
-    k.ovladani = {joyObj, attackButton};
-    k.pauseObj = {pausePanel, pauseButton, totalPanel};
+    k.ovladani = {joyObj, attackButton.gameObject()};
+    k.pauseObj = {pausePanel, pauseButton.gameObject(), totalPanel};
     k.joystick = joystick;
     k.klipy = {synth::munch("mnam")};
     k.Partikly = {{kSplash}, {kSparks}};
@@ -109,21 +153,36 @@ void buildSpecies(Scene& s, int index) {
     k.utok = attackSound.addComponent<AudioSource>();
     k.utokkliky = {synth::hit("attack1", 1), synth::hit("attack2", 2)};
     k.Kamera = camera;
+
+    Ref<kozaskript> spider = k;
+    joystick.onMoveStart = [spider] {
+        if (spider) spider->pohyb();
+    };
+    joystick.onMoveEnd = [spider] {
+        if (spider) spider->pohyb2();
+    };
+    attackButton.onClick.bind(k, &kozaskript::attack);
+    pauseButton.onClick.bind(k, &kozaskript::pauza);
+    resumeButton.onClick.bind(k, &kozaskript::pauza);
+    pauseMenuButton.onClick.bind(k, &kozaskript::tomenu);
+    gameOverMenuButton.onClick.bind(k, &kozaskript::tomenu);
 }
 
 void buildAllSpecies(Scene& s) {
     for (int i = 0; i < 8; ++i) buildSpecies(s, i);
 }
 
+// Scoring props along the spiders' starting line, so a run straight ahead meets them.
 void buildProps(Scene& s) {
+    const Vec3 crates[] = {{0, 0.5f, 6}, {1.2f, 0.5f, 10}, {-1.2f, 0.5f, 14}, {0, 0.5f, 18}};
     for (int i = 0; i < 4; ++i) {
-        GameObject& crate = staticBox(s, "Crate" + std::to_string(i), {6.0f + 2 * i, 0.5f, 12}, {1, 1, 1}, "wood");
+        GameObject& crate = staticBox(s, "Crate" + std::to_string(i), crates[i], {1, 1, 1}, "wood");
         crate.addComponent<Rigidbody>();
         crate.addComponent<AudioSource>().clip = synth::hit("wood", 3);
     }
-    staticBox(s, "Fountain", {-10, 0.5f, 15}, {2, 1, 2}, "voda").addComponent<AudioSource>().clip =
+    staticBox(s, "Fountain", {0, 0.5f, 26}, {2, 1, 2}, "voda").addComponent<AudioSource>().clip =
         synth::splash("splash");
-    staticBox(s, "Barrel", {12, 0.5f, -8}, {1, 1, 1}, "exploze").addComponent<AudioSource>().clip =
+    staticBox(s, "Barrel", {0, 0.5f, 34}, {1, 1, 1}, "exploze").addComponent<AudioSource>().clip =
         synth::explosion("boom");
 }
 
