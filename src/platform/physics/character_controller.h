@@ -56,7 +56,7 @@ public:
     const std::vector<Hit>& lastHits() const { return hits_; }
 
     std::unique_ptr<btCollisionShape> buildShape(Vec3 scale, bool forDynamicBody) const override;
-    Quat shapeRotation() const override { return Quat::identity(); }
+    Quat shapeRotationFrom(Quat) const override { return Quat::identity(); }  // always upright
     bool standsAlone() const override { return true; }
 
     // --- used by the physics world ---

@@ -51,7 +51,7 @@ Vec3 Collider::shapePosition() const {
     return t.position() + t.rotation() * scale(t.lossyScale(), center_);
 }
 
-Quat Collider::shapeRotation() const { return transform().rotation(); }
+Quat Collider::shapeRotation() const { return shapeRotationFrom(transform().rotation()); }
 
 Bounds Collider::bounds() const {
     Vec3 s = transform().lossyScale();

@@ -48,7 +48,9 @@ public:
     virtual std::unique_ptr<btCollisionShape> buildShape(Vec3 scale, bool forDynamicBody) const = 0;
     // World position and rotation of the shape (the object's pose moved by center).
     Vec3 shapePosition() const;
-    virtual Quat shapeRotation() const;
+    Quat shapeRotation() const;
+    // The shape's rotation for an object turned by `objectRotation`.
+    virtual Quat shapeRotationFrom(Quat objectRotation) const { return objectRotation; }
     // Controllers stand alone; other colliders join their body.
     virtual bool standsAlone() const { return false; }
     ColliderSlot* slot() const { return slot_; }

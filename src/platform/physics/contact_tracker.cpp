@@ -33,12 +33,12 @@ Vec3 velocityOf(const ColliderSlot& s) {
 
 }  // namespace
 
-void ContactTracker::addEntry(ColliderSlot* x, ColliderSlot* y, bool trigger, Vec3 point, Vec3 normalTowardX,
-                              float separation) {
+void ContactTracker::addEntry(ColliderSlot* x, ColliderSlot* y, bool trigger, const btPersistentManifold* m,
+                              Vec3 point, Vec3 normalTowardX) {
     if (x->serial < y->serial)
-        entries_.push_back({pairKey(x, y), x, y, trigger, point, normalTowardX, separation});
+        entries_.push_back({pairKey(x, y), x, y, trigger, m, point, normalTowardX});
     else
-        entries_.push_back({pairKey(y, x), y, x, trigger, point, -normalTowardX, separation});
+        entries_.push_back({pairKey(y, x), y, x, trigger, m, point, -normalTowardX});
 }
 
 void ContactTracker::collect(btDispatcher& dispatcher, const std::vector<CharacterController*>& controllers) {
@@ -46,22 +46,17 @@ void ContactTracker::collect(btDispatcher& dispatcher, const std::vector<Charact
     const int manifolds = dispatcher.getNumManifolds();
     for (int i = 0; i < manifolds; ++i) {
         const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
-        const btCollisionObject* o0 = m->getBody0();
-        const btCollisionObject* o1 = m->getBody1();
-        ColliderSlot* last0 = nullptr;
-        ColliderSlot* last1 = nullptr;
+        // A manifold belongs to one pair of colliders: its first touching
+        // point says which; the points themselves are read only for news.
         for (int j = 0; j < m->getNumContacts(); ++j) {
             const btManifoldPoint& p = m->getContactPoint(j);
-            ColliderSlot* c0 = colliderAt(o0, p.m_index0);
-            ColliderSlot* c1 = colliderAt(o1, p.m_index1);
+            ColliderSlot* c0 = colliderAt(m->getBody0(), p.m_index0);
+            ColliderSlot* c1 = colliderAt(m->getBody1(), p.m_index1);
             if (!c0 || !c1 || c0 == c1) continue;
             bool trigger = c0->trigger || c1->trigger;
             if (p.getDistance() > (trigger ? kTriggerTouch : kSolidTouch)) continue;
-            // Triggers need one point per pair; solid contacts keep theirs.
-            if (trigger && c0 == last0 && c1 == last1) continue;
-            last0 = c0;
-            last1 = c1;
-            addEntry(c0, c1, trigger, bt::vec(p.getPositionWorldOnB()), bt::vec(p.m_normalWorldOnB), p.getDistance());
+            addEntry(c0, c1, trigger, m, {}, {});
+            break;
         }
     }
     for (CharacterController* cc : controllers) {
@@ -72,9 +67,9 @@ void ContactTracker::collect(btDispatcher& dispatcher, const std::vector<Charact
             cc->touchesSinceStep.clear();
             cc->movedSinceStep = false;
         }
-        for (const CharacterController::Touch& t : cc->touching) addEntry(self, t.slot, false, t.point, t.normal, 0);
+        for (const CharacterController::Touch& t : cc->touching) addEntry(self, t.slot, false, nullptr, t.point, t.normal);
     }
-    std::stable_sort(entries_.begin(), entries_.end(), [](const Entry& x, const Entry& y) { return x.key < y.key; });
+    std::sort(entries_.begin(), entries_.end(), [](const Entry& x, const Entry& y) { return x.key < y.key; });
 
     // Walk the old pairs and this step's groups of entries side by side.
     next_.clear();
@@ -106,20 +101,38 @@ void ContactTracker::collect(btDispatcher& dispatcher, const std::vector<Charact
 
 ContactTracker::Side ContactTracker::makeSide(ColliderSlot& s) {
     Side side;
-    Collider& c = *s.collider;
-    side.collider = std::static_pointer_cast<Collider>(c.shared_from_this());
+    side.collider = s.collider;
     side.serial = s.serial;
-    GameObject& o = c.gameObject();
-    side.receivers[0] = o.shared_from_this();
+    GameObject& o = s.collider->gameObject();
+    side.receivers[0] = &o;
     if (s.body) {
         GameObject& bodyObject = s.body->rigidbody->gameObject();
-        if (&bodyObject != &o) side.receivers[1] = bodyObject.shared_from_this();
+        if (&bodyObject != &o) side.receivers[1] = &bodyObject;
     }
     return side;
 }
 
+void ContactTracker::contactsOf(const Entry& e, Collision& towardA, Collision& towardB) {
+    if (!e.manifold) {
+        towardA.contacts.push_back({e.point, e.normal, 0});
+        towardB.contacts.push_back({e.point, -e.normal, 0});
+        return;
+    }
+    const btPersistentManifold* m = e.manifold;
+    for (int j = 0; j < m->getNumContacts(); ++j) {
+        const btManifoldPoint& p = m->getContactPoint(j);
+        if (p.getDistance() > kSolidTouch) continue;
+        // Bullet's normal points from its second object toward its first.
+        Vec3 n = bt::vec(p.m_normalWorldOnB);
+        if (colliderAt(m->getBody0(), p.m_index0) != e.a) n = -n;
+        Vec3 at = bt::vec(p.getPositionWorldOnB());
+        towardA.contacts.push_back({at, n, p.getDistance()});
+        towardB.contacts.push_back({at, -n, p.getDistance()});
+    }
+}
+
 ContactTracker::Event ContactTracker::makeEvent(Kind kind, const Pair& p, const Entry* first, const Entry* last) const {
-    Event e{kind, p.key, makeSide(*p.a), makeSide(*p.b)};
+    Event e{kind, p.key, makeSide(*p.a), makeSide(*p.b), {}};
     if (kind != Kind::CollisionEnter) return e;
     Vec3 va = velocityOf(*p.a), vb = velocityOf(*p.b);
     auto fill = [](Collision& c, const ColliderSlot& other, Vec3 relative) {
@@ -130,10 +143,7 @@ ContactTracker::Event ContactTracker::makeEvent(Kind kind, const Pair& p, const 
     };
     fill(e.a.told, *p.b, vb - va);
     fill(e.b.told, *p.a, va - vb);
-    for (const Entry* x = first; x != last; ++x) {
-        e.a.told.contacts.push_back({x->point, x->normal, x->separation});
-        e.b.told.contacts.push_back({x->point, -x->normal, x->separation});
-    }
+    for (const Entry* x = first; x != last; ++x) contactsOf(*x, e.a.told, e.b.told);
     return e;
 }
 
@@ -196,7 +206,15 @@ void ContactTracker::colliderRemoved(ColliderSlot& slot) {
             ++it;
             continue;
         }
-        if (it->trigger && it->entered) pending_.push_back(makeEvent(Kind::TriggerExit, *it));
+        if (it->trigger && it->entered) {
+            Event e = makeEvent(Kind::TriggerExit, *it);
+            for (Side* side : {&e.a, &e.b}) {
+                e.keep.push_back(side->collider->shared_from_this());
+                for (GameObject* o : side->receivers)
+                    if (o) e.keep.push_back(o->shared_from_this());
+            }
+            pending_.push_back(std::move(e));
+        }
         it = pairs_.erase(it);
     }
 }

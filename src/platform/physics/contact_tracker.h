@@ -31,14 +31,15 @@ public:
 
 private:
     enum class Kind { TriggerEnter, TriggerStay, TriggerExit, CollisionEnter };
+    // One touching manifold (or one controller touch) of a pair.
     struct Entry {
         std::uint64_t key;
         ColliderSlot* a;  // the lower serial
         ColliderSlot* b;
         bool trigger;
-        Vec3 point;
-        Vec3 normal;  // from b toward a
-        float separation;
+        const btPersistentManifold* manifold;  // null for a controller's touch
+        Vec3 point;                            // a controller's touch
+        Vec3 normal;                           // from b toward a
     };
     struct Pair {
         std::uint64_t key;
@@ -48,21 +49,26 @@ private:
         bool entered;  // its trigger-enter has been delivered
     };
     struct Side {
-        std::shared_ptr<Collider> collider;
+        Collider* collider = nullptr;
         std::uint32_t serial = 0;
         // The collider's object, and its body's object when that is another.
-        std::shared_ptr<GameObject> receivers[2];
+        GameObject* receivers[2] = {nullptr, nullptr};
         Collision told;  // what this side hears of the other (collisions)
     };
     struct Event {
         Kind kind;
         std::uint64_t key;
         Side a, b;
+        // Exits of colliders that left the world are told later: they keep
+        // what they name alive until then.
+        std::vector<std::shared_ptr<void>> keep;
     };
 
-    void addEntry(ColliderSlot* x, ColliderSlot* y, bool trigger, Vec3 point, Vec3 normalTowardX, float separation);
+    void addEntry(ColliderSlot* x, ColliderSlot* y, bool trigger, const btPersistentManifold* m, Vec3 point,
+                  Vec3 normalTowardX);
     Event makeEvent(Kind kind, const Pair& p, const Entry* first = nullptr, const Entry* last = nullptr) const;
     static Side makeSide(ColliderSlot& s);
+    static void contactsOf(const Entry& e, Collision& towardA, Collision& towardB);
     static bool alive(const Side& s);
     void fire(const Event& e);
     static void tell(const Side& receiver, const Side& other, Kind kind);

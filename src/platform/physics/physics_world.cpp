@@ -13,12 +13,26 @@ namespace st {
 
 namespace {
 
-Vec3 absScale(const Collider& c) {
-    Vec3 s = c.transform().lossyScale();
-    return {std::fabs(s.x), std::fabs(s.y), std::fabs(s.z)};
+Vec3 absScale(Vec3 s) { return {std::fabs(s.x), std::fabs(s.y), std::fabs(s.z)}; }
+Vec3 absScale(const Collider& c) { return absScale(c.transform().lossyScale()); }
+
+// Where a collider's shape is and at what scale, reading the transform once.
+struct Placement {
+    bt::Pose pose;
+    Vec3 scale;
+};
+
+Placement placementOf(const Collider& c) {
+    const Transform& t = c.transform();
+    Vec3 pos = t.position();
+    Quat rot = t.rotation();
+    Vec3 s = t.lossyScale();
+    Vec3 centre = c.center();
+    if (centre != Vec3{}) pos += rot * scale(s, centre);
+    return {{pos, c.shapeRotationFrom(rot)}, absScale(s)};
 }
 
-bt::Pose shapePose(const Collider& c) { return {c.shapePosition(), c.shapeRotation()}; }
+bt::Pose shapePose(const Collider& c) { return placementOf(c).pose; }
 
 bt::Pose objectPose(const Component& c) { return {c.transform().position(), c.transform().rotation()}; }
 
@@ -162,14 +176,26 @@ void PhysicsWorld::Impl::rebuildBody(BodySlot& b) {
     }
     bt::Pose pose = objectPose(rb);
     btTransform bodyT = pose.transform();
-    auto compound = std::make_unique<btCompoundShape>(true, static_cast<int>(b.parts.size()));
+    std::vector<btTransform> offsets;
     for (std::size_t i = 0; i < b.parts.size(); ++i) {
         ColliderSlot& part = *b.parts[i];
         part.motion = rb.isKinematic() ? Motion::Kinematic : Motion::Dynamic;
         buildShape(part);
         part.childIndex = static_cast<int>(i);
         part.synced = shapePose(*part.collider);
-        compound->addChildShape(bodyT.inverse() * part.synced.transform(), part.shape.get());
+        offsets.push_back(bodyT.inverse() * part.synced.transform());
+    }
+    // One shape on the body's own origin needs no compound around it.
+    std::unique_ptr<btCompoundShape> compound;
+    btCollisionShape* shape = nullptr;
+    bool bare = b.parts.size() == 1 && offsets[0].getOrigin().length2() < 1e-10f &&
+                offsets[0].getRotation().angleShortestPath(btQuaternion::getIdentity()) < 1e-4f;
+    if (bare) {
+        shape = b.parts[0]->shape.get();
+    } else {
+        compound = std::make_unique<btCompoundShape>(true, static_cast<int>(b.parts.size()));
+        for (std::size_t i = 0; i < b.parts.size(); ++i) compound->addChildShape(offsets[i], b.parts[i]->shape.get());
+        shape = compound.get();
     }
     float mass = rb.isKinematic() ? 0.0f : std::max(rb.mass(), 1e-4f);
     btVector3 inertia(0, 0, 0);
@@ -177,14 +203,14 @@ void PhysicsWorld::Impl::rebuildBody(BodySlot& b) {
         if (b.parts.empty())
             inertia = btVector3(1, 1, 1) * mass * 0.4f;
         else
-            compound->calculateLocalInertia(mass, inertia);
+            shape->calculateLocalInertia(mass, inertia);
     }
     if (!b.body) {
-        b.body = std::make_unique<btRigidBody>(btRigidBody::btRigidBodyConstructionInfo(mass, nullptr, compound.get(), inertia));
+        b.body = std::make_unique<btRigidBody>(btRigidBody::btRigidBodyConstructionInfo(mass, nullptr, shape, inertia));
         b.body->setUserPointer(&b);
         b.body->setUserIndex(kBodySlot);
     } else {
-        b.body->setCollisionShape(compound.get());
+        b.body->setCollisionShape(shape);
         b.body->setMassProps(mass, inertia);
     }
     b.compound = std::move(compound);
@@ -235,34 +261,34 @@ void PhysicsWorld::Impl::replaceColliders(Rigidbody& rb) {
     }
 }
 
-void PhysicsWorld::Impl::syncShapes() {
+void PhysicsWorld::Impl::sync(bool transforms) {
     for (auto& s : colliders) {
-        if (!s->object) continue;
-        if (!s->shapeDirty && absScale(*s->collider) == s->builtScale) continue;
-        // A new shape needs a new broadphase entry.
-        removeOwnObject(*s);
-        addOwnObject(*s);
-    }
-    for (auto& b : bodies) {
-        for (ColliderSlot* part : b->parts)
-            if (part->shapeDirty || absScale(*part->collider) != part->builtScale) b->dirty = true;
-        if (b->dirty) rebuildBody(*b);
-    }
-}
-
-void PhysicsWorld::Impl::syncTransforms() {
-    for (auto& s : colliders) {
-        if (!s->object) continue;
-        bt::Pose p = shapePose(*s->collider);
-        if (p == s->synced) continue;
-        s->synced = p;
-        btTransform t = p.transform();
+        if (!s->object || (!transforms && !s->shapeDirty)) continue;
+        Placement p = placementOf(*s->collider);
+        if (s->shapeDirty || p.scale != s->builtScale) {
+            // A new shape needs a new broadphase entry.
+            removeOwnObject(*s);
+            addOwnObject(*s);
+            continue;
+        }
+        if (!transforms || p.pose == s->synced) continue;
+        s->synced = p.pose;
+        btTransform t = p.pose.transform();
         s->object->setWorldTransform(t);
         if (s->motion == Motion::Static) s->object->setInterpolationWorldTransform(t);
         world.updateSingleAabb(s->object.get());
     }
     for (auto& b : bodies) {
-        if (!b->inWorld) continue;
+        if (transforms)
+            for (ColliderSlot* part : b->parts)
+                if (absScale(*part->collider) != part->builtScale) b->dirty = true;
+        for (ColliderSlot* part : b->parts)
+            if (part->shapeDirty) b->dirty = true;
+        if (b->dirty) {
+            rebuildBody(*b);
+            continue;
+        }
+        if (!transforms || !b->inWorld) continue;
         bt::Pose p = objectPose(*b->rigidbody);
         if (p == b->written) continue;
         b->written = p;
@@ -324,17 +350,15 @@ std::size_t PhysicsWorld::bodyCount() const { return impl_->bodies.size(); }
 
 void PhysicsWorld::syncForQuery(bool force) {
     Impl& w = *impl_;
-    w.syncShapes();
     long frame = w.engine.time().frameCount;
-    if (!force && w.syncedFrame == frame) return;
+    bool transforms = force || w.syncedFrame != frame;
     w.syncedFrame = frame;
-    w.syncTransforms();
+    w.sync(transforms);
 }
 
 void PhysicsWorld::physicsStep(Engine&, float dt) {
     Impl& w = *impl_;
-    w.syncShapes();
-    w.syncTransforms();
+    w.sync(true);
     w.syncedFrame = w.engine.time().frameCount;
     for (auto& b : w.bodies)
         if (b->inWorld) b->velocityBeforeStep = bt::vec(b->body->getLinearVelocity());
@@ -440,7 +464,7 @@ void PhysicsWorld::bodySettingsChanged(Rigidbody& rb) {
     if (mass > 0) {
         btVector3 inertia(1, 1, 1);
         inertia *= mass * 0.4f;
-        if (!b->parts.empty()) b->compound->calculateLocalInertia(mass, inertia);
+        if (!b->parts.empty()) b->body->getCollisionShape()->calculateLocalInertia(mass, inertia);
         b->body->setMassProps(mass, inertia);
         b->body->updateInertiaTensor();
     }

@@ -6,6 +6,7 @@
 
 #include "platform/physics/contact_tracker.h"
 #include "platform/physics/physics_world.h"
+#include "platform/physics/trigger_dispatcher.h"
 #include "platform/physics/world_internals.h"
 
 namespace st {
@@ -24,7 +25,7 @@ struct PhysicsWorld::Impl {
     PhysicsSettings settings;
     PairFilter filter;
     btDefaultCollisionConfiguration config;
-    btCollisionDispatcher dispatcher{&config};
+    TriggerDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
     btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
@@ -48,8 +49,9 @@ struct PhysicsWorld::Impl {
     void setBodyMode(BodySlot& b);
     void replaceColliders(Rigidbody& rb);
 
-    void syncShapes();
-    void syncTransforms();
+    // New shapes for changed colliders; with `transforms`, poses moved by
+    // game code go to Bullet too.
+    void sync(bool transforms);
     void writeBack();
     void controllerMoved(ColliderSlot& s, Vec3 shapePosition);
 };

@@ -41,7 +41,7 @@ struct ColliderSlot {
 
 struct BodySlot {
     Rigidbody* rigidbody = nullptr;
-    std::unique_ptr<btCompoundShape> compound;
+    std::unique_ptr<btCompoundShape> compound;  // none when one shape sits on the origin
     std::unique_ptr<btRigidBody> body;
     std::vector<ColliderSlot*> parts;     // in compound child order
     std::vector<ColliderSlot*> triggers;  // trigger volumes that follow it

@@ -138,6 +138,77 @@ TEST_F(TriggerCrossing, NothingHappensWhileTimeStands) {
     EXPECT_EQ(c.zoneLog->count("stay"), 2);
 }
 
+// Trigger volumes are tested for overlap alone: the answer must be right
+// at the surface, whatever the shapes.
+TEST(TriggerShapes, OverlapIsTellingJustInsideFromJustOutside) {
+    enum class Other { Sphere, CapsuleSide, CapsuleEnd, TwoBoxBody, Floor, TurnedBox };
+    struct Case {
+        Other other;
+        const char* name;
+    };
+    for (Case c : {Case{Other::Sphere, "sphere"}, Case{Other::CapsuleSide, "capsule side"},
+                   Case{Other::CapsuleEnd, "capsule end"}, Case{Other::TwoBoxBody, "body of two boxes"},
+                   Case{Other::Floor, "triangle mesh"}, Case{Other::TurnedBox, "turned volume"}}) {
+        for (float gap : {-0.05f, 0.05f}) {
+            SCOPED_TRACE(std::string(c.name) + (gap < 0 ? " just inside" : " just outside"));
+            Engine e(stepPerFrame());
+            // The volume: a 2-unit box at the origin, or a ball over a floor.
+            GameObject& zone = e.createObject("zone");
+            auto& log = zone.addComponent<ContactLog>();
+            GameObject& other = e.createObject("other");
+            auto moving = [](GameObject& o) {
+                auto& rb = o.addComponent<Rigidbody>();
+                rb.setKinematic(true);
+            };
+            if (c.other == Other::Floor) {
+                auto floor = std::make_shared<CollisionMesh>();
+                floor->vertices = {{-5, 0, -5}, {5, 0, -5}, {5, 0, 5}, {-5, 0, 5}};
+                floor->indices = {0, 1, 2, 0, 2, 3};
+                other.addComponent<MeshCollider>().setMesh(floor);
+                auto& ball = zone.addComponent<SphereCollider>();
+                ball.setTrigger(true);
+                moving(zone);
+                zone.transform().setPosition({0.3f, 0.5f + gap, 0.2f});
+            } else {
+                auto& box = zone.addComponent<BoxCollider>();
+                box.setSize({2, 2, 2});
+                box.setTrigger(true);
+                switch (c.other) {
+                    case Other::Sphere:
+                        other.addComponent<SphereCollider>();
+                        other.transform().setPosition({1.5f + gap, 0.2f, 0});
+                        break;
+                    case Other::CapsuleSide:
+                        other.addComponent<CapsuleCollider>();
+                        other.transform().setPosition({0, 0, 1.5f + gap});
+                        break;
+                    case Other::CapsuleEnd:
+                        other.addComponent<CapsuleCollider>();
+                        other.transform().setPosition({0, 2 + gap, 0});
+                        break;
+                    case Other::TwoBoxBody: {
+                        for (float x : {0.0f, 3.0f}) {
+                            GameObject& part = e.createObject("part", &other);
+                            part.transform().setLocalPosition({x, 0, 0});
+                            part.addComponent<BoxCollider>();
+                        }
+                        other.transform().setPosition({-4.5f - gap, 0, 0});  // the far part's face near x = -1
+                        break;
+                    }
+                    default:  // the volume turned by 45 degrees: its corner at x = sqrt(2)
+                        zone.transform().setRotation(Quat::euler(0, 45, 0));
+                        other.addComponent<SphereCollider>().setRadius(0.25f);
+                        other.transform().setPosition({std::sqrt(2.0f) + 0.25f + gap, 0, 0});
+                        break;
+                }
+                moving(other);
+            }
+            e.runFrames(2);
+            EXPECT_EQ(log.count("enter"), gap < 0 ? 1 : 0);
+        }
+    }
+}
+
 // Physics-step callbacks, then the simulation, then the contact hooks.
 TEST_F(TriggerTest, HooksComeAfterTheStepsFixedUpdate) {
     struct Order : Component {
