@@ -1,0 +1,108 @@
+// The runner's script player against a small scene: taps reach widget
+// buttons by object name or text and immediate-mode buttons by text; keys
+// and axes arrive as input at their times.
+#include "script_player.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "platform/engine/engine.h"
+#include "platform/imgui/gui_system.h"
+#include "platform/ui/button.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/label.h"
+#include "platform/ui/ui_rect.h"
+#include "platform/ui/ui_system.h"
+
+namespace st::sim {
+namespace {
+
+class GuiButtons : public Component {
+public:
+    int presses = 0;
+    void onGUI() override {
+        if (findGui(engine())->button(Rect{300, 200, 120, 40}, "Again")) ++presses;
+    }
+};
+
+class KeyWatch : public Component {
+public:
+    int spaces = 0;
+    float lastForward = 0;
+    void update() override {
+        spaces += engine().input().keyDown(Key::Space);
+        lastForward = engine().input().axis(Axis::Vertical);
+    }
+};
+
+class ScriptPlayerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        EngineConfig config;
+        config.echoLog = false;
+        engine = std::make_unique<Engine>(std::move(config));
+        installUi(*engine);
+        installGui(*engine);
+        engine->sceneRegistry().add("s", [this](Scene& s) {
+            GameObject& canvas = s.createObject("Canvas");
+            canvas.addComponent<Canvas>();
+            GameObject& go = s.createObject("GoButton", &canvas);
+            go.addComponent<UiRect>(Vec2{0.5f, 0.5f}, Vec2{0.5f, 0.5f}, Vec2{0, 150}, Vec2{120, 40});
+            go.addComponent<Button>().onClick.addListener([this] { ++widgetClicks; });
+            s.createObject("Caption", &go).addComponent<UiRect>().stretchToParent();
+            go.transform().child(0)->gameObject().addComponent<Label>("GO");
+            gui = &s.createObject("Gui").addComponent<GuiButtons>();
+            keys = &s.createObject("Keys").addComponent<KeyWatch>();
+        });
+        engine->loadScene("s");
+        engine->frame();
+    }
+
+    void play(const std::string& script, double seconds) {
+        std::istringstream in(script);
+        std::string error;
+        auto commands = parseScript(in, error);
+        ASSERT_TRUE(commands) << error;
+        ScriptPlayer player(std::move(*commands));
+        const double end = engine->time().unscaledTime + seconds;
+        while (engine->time().unscaledTime < end) {
+            player.applyDue(*engine, engine->time().unscaledTime);
+            engine->frame();
+        }
+        EXPECT_TRUE(player.finished());
+    }
+    int warnings(const std::string& part) const {
+        int n = 0;
+        for (const auto& l : engine->log().lines()) n += l.text.find(part) != std::string::npos;
+        return n;
+    }
+
+    std::unique_ptr<Engine> engine;
+    GuiButtons* gui = nullptr;
+    KeyWatch* keys = nullptr;
+    int widgetClicks = 0;
+};
+
+TEST_F(ScriptPlayerTest, TapsWidgetsByNameOrTextAndGuiControlsByText) {
+    play("0.1 tap GoButton\n0.3 tap GO\n0.5 tap Again\n", 1);
+    EXPECT_EQ(widgetClicks, 2);
+    EXPECT_EQ(gui->presses, 1);
+    EXPECT_EQ(warnings("nothing shown to tap"), 0);
+}
+
+TEST_F(ScriptPlayerTest, TapOnNothingIsLoggedWithItsLine) {
+    play("# none of these\n0.1 tap Canvas\n0.2 tap again\n", 0.5);
+    EXPECT_EQ(widgetClicks + gui->presses, 0);
+    EXPECT_EQ(warnings("script line 2: nothing shown to tap named 'Canvas'"), 1);
+    EXPECT_EQ(warnings("script line 3: nothing shown to tap named 'again'"), 1);
+}
+
+TEST_F(ScriptPlayerTest, KeysGoDownOnceAndAxesHold) {
+    play("0.2 key space\n0.4 axis forward 0.75\n0.6 key Space\n", 1);
+    EXPECT_EQ(keys->spaces, 2);
+    EXPECT_FLOAT_EQ(keys->lastForward, 0.75f);
+}
+
+}  // namespace
+}  // namespace st::sim
