@@ -2,13 +2,14 @@
 
 #include "content/demo_scene.h"
 #include "content/level_scene.h"
+#include "content/level_world.h"
 #include "platform/engine/engine.h"
 
 namespace st {
 
 void registerGameScenes(Engine& engine) {
     registerDemoScene(engine);
-    registerLevelScene(engine);
+    registerLevelWithWorld(engine);
 }
 
 }  // namespace st
