@@ -286,3 +286,27 @@ TEST_F(Creature, RewardWhileClosingJoinsThatComboThenAnEmptyCloseCommitsZero) {
 
 }  // namespace
 }  // namespace st::test
+
+namespace st::test {
+namespace {
+
+TEST_F(Creature, InARoomEachCommitSendsTheNewTotalAndNoClockRuns) {
+    build("Tarantula", 0);
+    std::vector<int> sent;
+    rig.creature->getComponent<Animator>()->onMessage("prenos", [&](const MessageArgs& a) {
+        sent.push_back(messageArg<int>(a, 0));
+    });
+    runSeconds(4);
+    EXPECT_FALSE(rig.koza->timerr);
+    EXPECT_EQ(rig.totalLabel->text(), "scene text");
+    rig.koza->PridatScoreDomy(100);
+    runSeconds(3.1);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0], rig.koza->konecnySkore);
+    EXPECT_GT(sent[0], 0);
+    EXPECT_EQ(rig.totalLabel->text(), std::to_string(sent[0]));
+    EXPECT_EQ(rig.countdownLabel->text(), "3");
+}
+
+}  // namespace
+}  // namespace st::test
