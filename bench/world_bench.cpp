@@ -1,124 +1,86 @@
-// One frame of a town full of world objects while the spider runs through:
-// 60 houses, 100 sleeping townspeople, 60 proximity props, the spider
-// attacking every house it passes.
+// One frame of "Hra" built with 60 houses, 30 cars, 100 townspeople and 60
+// proximity props while the spider runs through attacking. The same town
+// with the world components taken off after their first frame (townspeople
+// left asleep as they were put) gives the rest of the frame, so the
+// difference is what the world components cost together (vypniPostavu stays
+// in both: it does nothing until a knock-down).
 #include <benchmark/benchmark.h>
 
 #include <cmath>
-#include <functional>
-#include <vector>
+#include <string>
 
+#include "content/level_scene.h"
+#include "content/level_world.h"
+#include "core/kozaskript.h"
 #include "core/preference_keys.h"
 #include "platform/engine/engine.h"
-#include "platform/media/audio_source.h"
 #include "platform/media/media.h"
-#include "platform/media/mesh_renderer.h"
-#include "platform/media/particle_emitter.h"
+#include "world/Destroy.h"
 #include "world/Destrukce_domu.h"
-#include "world/Loader.h"
-#include "world/effect_paths.h"
+#include "world/ExplosionDamage.h"
+#include "world/explozeAuta.h"
+#include "world/vypniPostavu.h"
 #include "world/zapniEnemy.h"
 #include "world/zapniPrefab.h"
+#include "world/zapniPrefab_trigger.h"
 
 namespace st {
 namespace {
 
-// Tells the houses the spider stands in that it stays there, as their
-// trigger volumes would, every physics step.
-class SpiderInTown : public Component {
-public:
-    std::vector<Ref<GameObject>> houses;
-    GameObject* spider = nullptr;
-    float angle = 0;
-
-    void fixedUpdate() override {
-        for (auto& h : houses) {
-            GameObject* house = h.get();
-            if (!house) continue;
-            Vec3 d = spider->transform().position() - house->transform().position();
-            if (std::fabs(d.x) < 4 && std::fabs(d.z) < 4)
-                house->getComponent<Destrukce_domu>()->staysInside(*spider);
-        }
-    }
-    std::function<GameObject&(Vec3)> rebuild;
-    std::vector<Vec3> sites;
-
-    void update() override {
-        // A fallen house comes back, so the town never runs empty.
-        for (std::size_t i = 0; i < houses.size(); ++i)
-            if (!houses[i]) houses[i] = &rebuild(sites[i]);
-        // Round the town at lunge speed.
-        angle += engine().time().deltaTime * 8.5f / 60;
-        spider->transform().setPosition({60 * std::cos(angle), 0, 60 * std::sin(angle)});
-    }
-};
-
-void buildTown(Engine& engine) {
-    engine.templates().add(Loader::templateName(effects::kExplosionDefault),
-                           [](Scene& s) -> GameObject& { return s.createObject("boom"); });
-    engine.templates().add(Loader::templateName(effects::kBuildingDestructionEmitter), [](Scene& s) -> GameObject& {
-        GameObject& o = s.createObject("dust");
-        o.addComponent<ParticleEmitter>().setEmit(true);
-        return o;
-    });
-    engine.prefs().setInt(keys::kSingle, 1);
-    engine.prefs().setInt(keys::kUtok, 2);
-    auto clip = std::make_shared<AudioClip>(AudioClip{"crack", 22050, std::vector<float>(2205)});
-    auto box = Mesh::makeBox({6, 8, 6});
-
-    Scene::BuildScope scope(engine.activeScene());
-    GameObject& spider = engine.createObject("spider");
-    spider.setTag("Player");
-    GameObject& ninja = engine.createObject("ninja", &spider);
-    ninja.setTag("PlayerNinja");
-    auto& driver = engine.createObject("driver").addComponent<SpiderInTown>();
-    driver.spider = &spider;
-
-    driver.rebuild = [&engine, box, clip](Vec3 at) -> GameObject& {
-        GameObject& house = engine.createObject("house");
-        house.setTag("Rigid");
-        house.transform().setPosition(at);
-        house.addComponent<MeshRenderer>(box, Material{});
-        house.addComponent<AudioSource>();
-        house.addComponent<Destrukce_domu>().zvuky = {clip};
-        return house;
-    };
-    for (int i = 0; i < 60; ++i) {
-        float a = i * 6.2831853f / 60;
-        driver.sites.push_back({60 * std::cos(a), 0, 60 * std::sin(a)});
-        driver.houses.push_back(&driver.rebuild(driver.sites.back()));
-    }
-    for (int i = 0; i < 100; ++i) {
-        float a = i * 6.2831853f / 100;
-        GameObject& person = engine.createObject("townsperson");
-        person.setTag(i % 2 ? "male" : "female");
-        person.transform().setPosition({50 * std::cos(a), 0, 50 * std::sin(a)});
-        engine.createObject("States", &person);
-        engine.createObject("AnimationStates", &person);
-        person.addComponent<zapniEnemy>();
-    }
-    for (int i = 0; i < 60; ++i) {
-        float a = i * 6.2831853f / 60;
-        GameObject& prop = engine.createObject("prop");
-        GameObject& farPart = engine.createObject("far", &prop);
-        farPart.transform().setPosition({80 * std::cos(a), 0, 80 * std::sin(a)});
-        GameObject& nearPart = engine.createObject("near", &prop);
-        auto& z = prop.addComponent<zapniPrefab>();
-        z.BlizkyObjekt = &nearPart;
-        z.VzdalenyObjekt = &farPart;
-    }
+template <class T>
+void removeAll(Engine& e) {
+    for (T* c : e.findObjectsOfType<T>()) e.destroy(c);
 }
 
-void BM_WorldFrame(benchmark::State& state) {
+void runTown(benchmark::State& state, bool withWorld) {
     EngineConfig config;
     config.echoLog = false;
+    config.seed = 5;
     Engine engine(std::move(config));
     installMedia(engine);
-    buildTown(engine);
-    engine.runFrames(2);
-    for (auto _ : state) engine.frame();
-    state.counters["houses_left"] = static_cast<double>(engine.findAllWithTag("Rigid").size());
+    engine.prefs().setInt(keys::kSingle, 1);
+    engine.prefs().setInt(keys::kSelectedDino, 0);
+    registerLevelWithWorld(engine, LevelWorldLayout{60, 30, 100, 60});
+    engine.loadScene("Hra");
+    engine.runSeconds(3.5);  // past the countdown
+    if (!withWorld) {
+        // The spider switches on what it finds on "Rigid" volumes, so those go untagged.
+        for (int i = 0; i < 60; ++i)
+            if (GameObject* house = engine.find("House" + std::to_string(i))) {
+                house->setTag("Untagged");
+                engine.destroy(house->getComponent<Destrukce_domu>());
+            }
+        removeAll<explozeAuta>(engine);
+        removeAll<ExplosionDamage>(engine);
+        removeAll<zapniEnemy>(engine);
+        // vypniPostavu stays: it only answers the spider's knock-downs.
+        removeAll<zapniPrefab>(engine);
+        removeAll<zapniPrefab_trigger>(engine);
+        removeAll<Destroy>(engine);
+        engine.frame();
+    }
+    GameObject* spider = engine.find(kLevelSpeciesNames[0]);
+    auto* creature = spider->getComponent<kozaskript>();
+    long frame = 0;
+    for (auto _ : state) {
+        // Round and round through the rings of houses and townspeople.
+        float a = static_cast<float>(frame++) * 0.004f;
+        float r = 15 + 25 * (0.5f + 0.5f * std::sin(a * 0.7f));
+        spider->transform().setPosition({r * std::cos(a), 1.05f, r * std::sin(a)});
+        creature->attack();
+        engine.frame();
+    }
+    int standing = 0;
+    for (int i = 0; i < 60; ++i) standing += engine.find("House" + std::to_string(i)) != nullptr;
+    state.counters["houses_standing"] = standing;
+    state.counters["frames"] = static_cast<double>(frame);
 }
-BENCHMARK(BM_WorldFrame)->Unit(benchmark::kMicrosecond)->MinTime(5);
+
+void BM_TownFrameWithWorld(benchmark::State& state) { runTown(state, true); }
+void BM_TownFrameWithoutWorld(benchmark::State& state) { runTown(state, false); }
+
+BENCHMARK(BM_TownFrameWithWorld)->Unit(benchmark::kMicrosecond)->Iterations(3000);
+BENCHMARK(BM_TownFrameWithoutWorld)->Unit(benchmark::kMicrosecond)->Iterations(3000);
 
 }  // namespace
 }  // namespace st

@@ -39,8 +39,6 @@ public:
     void start() override;
     void update() override;
     void onTriggerStay(Collider& other) override;
-    // The trigger stay for the object of the collider inside.
-    void staysInside(GameObject& other);
 
     // Ends the collapse: dust out, reward stored, building removed.
     void Kill();
@@ -52,6 +50,8 @@ public:
     Routine Vybuch();
 
 private:
+    // The trigger stay for the object of the collider inside.
+    void staysInside(GameObject& other);
     void stepShake();
     void beginCollapse();
     void stepCollapse();
