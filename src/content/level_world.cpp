@@ -164,6 +164,13 @@ void buildProp(Scene& s, int i, Vec3 spot) {
     z.BlizkyObjekt = leaves;
 }
 
+// What townspeople wake near: a marker riding on every spider.
+void markSpiders(Scene& s) {
+    for (GameObject* root : s.roots())
+        for (const char* species : kLevelSpeciesNames)
+            if (root->name() == species) at(s, "Ninja", {}, root, "PlayerNinja").transform().setLocalPosition({});
+}
+
 void buildKillVolumes(Scene& s) {
     const float far = kGroundHalf + 5;
     struct Edge {
@@ -200,6 +207,7 @@ std::vector<SceneStep> levelWorldSteps(LevelWorldLayout layout) {
             buildShop(s);
             for (int i = 0; i < layout.props; ++i) buildProp(s, i, ringSpot(i, layout.props, 12, 30, 10));
             buildKillVolumes(s);
+            markSpiders(s);
         },
     };
 }

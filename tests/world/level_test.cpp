@@ -72,6 +72,9 @@ TEST_F(LevelTest, TheTownIsAliveAroundTheSpider) {
     ASSERT_FALSE(zone->Hideobjects.empty());
     for (auto& item : zone->Hideobjects) EXPECT_FALSE(item->activeSelf()) << "hidden after the shop's first second";
     EXPECT_FALSE(house->getComponent<Destrukce_domu>()->enabled()) << "houses wait for the spider";
+    GameObject* ninja = engine.findWithTag("PlayerNinja");
+    ASSERT_NE(ninja, nullptr);
+    EXPECT_EQ(ninja->transform().parent(), &spider->transform()) << "townspeople wake near the chosen spider";
 }
 
 }  // namespace
