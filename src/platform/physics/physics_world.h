@@ -42,6 +42,9 @@ public:
     std::size_t bodyCount() const;
 
     // --- the engine's hooks ---
+    // Meant to run inside the engine's frame, where destroys wait for the
+    // frame's end: a hook may then switch colliders off but never frees one
+    // under the hooks still to come.
     void physicsStep(Engine& engine, float dt) override;
     void sceneLoaded(Engine& engine) override;
 
