@@ -2,7 +2,8 @@
 // visible objects at several quality levels, and the GUI pass with 200 drawn
 // controls. Each pass waits for the graphics card, so under Mesa's software
 // renderer the figures include the drawing itself. Run without a display it
-// uses SDL's memory-only driver.
+// uses SDL's memory-only driver; under Xvfb give the server -noreset, or the
+// windows opened one after another may be refused while it restarts.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>

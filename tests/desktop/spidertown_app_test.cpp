@@ -51,7 +51,10 @@ protected:
         return r;
     }
     static bool haveXvfb() { return std::system("command -v xvfb-run >/dev/null 2>&1") == 0; }
-    static std::string xvfb() { return "xvfb-run -a -s '-screen 0 1600x1200x24'"; }
+    // Without -noreset the server restarts whenever its last client leaves, and
+    // SDL's probe connection is such a client: the game's own connection that
+    // follows it can then be refused.
+    static std::string xvfb() { return "xvfb-run -a -s '-screen 0 1600x1200x24 -noreset'"; }
     std::string file(const std::string& name) const { return (dir_ / name).string(); }
 
     // The saved picture has the window's size and is not one flat colour.
