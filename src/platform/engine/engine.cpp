@@ -42,7 +42,7 @@ void Engine::frame() {
     ++time_.frameCount;
 
     input_.beginFrame();
-    for (auto& s : systems_) s->beginFrame(*this);
+    forEachSystem([&](EngineSystem& s) { s.beginFrame(*this); });
 
     runPendingStarts();
     fixedSteps();
@@ -62,18 +62,18 @@ void Engine::frame() {
         Component* c = behaviours_[i];
         if (c->started_ && c->isActiveAndEnabled()) c->lateUpdate();
     }
-    for (auto& s : systems_) s->afterLateUpdate(*this);
+    forEachSystem([&](EngineSystem& s) { s.afterLateUpdate(*this); });
 
-    for (auto& s : systems_) s->draw(*this);
-    for (auto& s : systems_) s->beforeGui(*this);
+    forEachSystem([&](EngineSystem& s) { s.draw(*this); });
+    forEachSystem([&](EngineSystem& s) { s.beforeGui(*this); });
     n = behaviours_.size();
     for (std::size_t i = 0; i < n; ++i) {
         Component* c = behaviours_[i];
         if (!c->started_ || !c->isActiveAndEnabled()) continue;
-        for (auto& s : systems_) s->beforeComponentGui(*this, *c);
+        forEachSystem([&](EngineSystem& s) { s.beforeComponentGui(*this, *c); });
         c->onGUI();
     }
-    for (auto& s : systems_) s->afterGui(*this);
+    forEachSystem([&](EngineSystem& s) { s.afterGui(*this); });
 
     endOfFrame();
     inFrame_ = false;
@@ -113,7 +113,7 @@ void Engine::fixedSteps() {
             Component* c = behaviours_[i];
             if (c->started_ && c->isActiveAndEnabled()) c->fixedUpdate();
         }
-        for (auto& s : systems_) s->physicsStep(*this, static_cast<float>(step));
+        forEachSystem([&](EngineSystem& s) { s.physicsStep(*this, static_cast<float>(step)); });
     }
 }
 
@@ -125,7 +125,7 @@ void Engine::endOfFrame() {
         else
             switchScene();
     }
-    for (auto& s : systems_) s->endFrame(*this);
+    forEachSystem([&](EngineSystem& s) { s.endFrame(*this); });
     prefs_->flush();
 }
 
@@ -369,7 +369,7 @@ void Engine::switchScene() {
 
 void Engine::activateLoadedScene() {
     std::unique_ptr<PendingLoad> load = std::move(load_);
-    for (auto& s : systems_) s->sceneUnloading(*this);
+    forEachSystem([&](EngineSystem& s) { s.sceneUnloading(*this); });
     prefs_->flush();
     // Everything of the old scene goes; kept objects live in their own scene.
     for (GameObject* o : active_->roots()) destroyNow(*o);
@@ -384,7 +384,7 @@ void Engine::activateLoadedScene() {
         load->async->progress_ = 1;
         load->async->done_ = true;
     }
-    for (auto& s : systems_) s->sceneLoaded(*this);
+    forEachSystem([&](EngineSystem& s) { s.sceneLoaded(*this); });
     std::string name = active_->name();
     int index = active_->buildIndex();
     for (auto* scene : {active_.get(), kept_.get()})

@@ -133,6 +133,11 @@ public:
     void componentDisabled(Component& c);
 
 private:
+    // Index loop: a hook may add a system (physics is made on first use).
+    template <class F>
+    void forEachSystem(F&& f) {
+        for (std::size_t i = 0; i < systems_.size(); ++i) f(*systems_[i]);
+    }
     void runPendingStarts();
     void fixedSteps();
     void endOfFrame();

@@ -31,7 +31,8 @@ public:
     std::vector<GameObject*> roots() const;
     std::size_t objectCount() const { return objects_.size(); }
 
-    // Active objects only, like the game's own look-ups.
+    // Active objects only, like the game's own look-ups; a switched-off
+    // component on an active object is still found.
     GameObject* find(const std::string& nameOrPath) const;
     GameObject* findWithTag(const std::string& tag) const;
     std::vector<GameObject*> findAllWithTag(const std::string& tag) const;
@@ -39,7 +40,7 @@ public:
     T* findObjectOfType() const {
         for (auto& o : objects_)
             if (!o->destroyed() && o->activeInHierarchy())
-                if (T* t = o->getComponent<T>(); t && t->enabled()) return t;
+                if (T* t = o->getComponent<T>()) return t;
         return nullptr;
     }
     template <class T>
@@ -47,8 +48,7 @@ public:
         std::vector<T*> out;
         for (auto& o : objects_)
             if (!o->destroyed() && o->activeInHierarchy())
-                for (T* t : o->getComponents<T>())
-                    if (t->enabled()) out.push_back(t);
+                for (T* t : o->getComponents<T>()) out.push_back(t);
         return out;
     }
 

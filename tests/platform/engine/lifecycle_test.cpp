@@ -132,3 +132,26 @@ TEST(Lifecycle, PhysicsStepsFollowGameTime) {
 
 }  // namespace
 }  // namespace st::test
+
+namespace st::test {
+namespace {
+
+TEST(Systems, AHookMayAddASystemMidFrame) {
+    struct Late : EngineSystem {
+        int frames = 0;
+        void endFrame(Engine&) override { ++frames; }
+    };
+    struct Maker : EngineSystem {
+        void beginFrame(Engine& e) override {
+            if (!e.findSystem<Late>()) e.addSystem(std::make_unique<Late>());
+        }
+    };
+    Engine engine(quietConfig());
+    engine.addSystem(std::make_unique<Maker>());
+    engine.runFrames(3);
+    ASSERT_NE(engine.findSystem<Late>(), nullptr);
+    EXPECT_EQ(engine.findSystem<Late>()->frames, 3);
+}
+
+}  // namespace
+}  // namespace st::test
