@@ -294,14 +294,16 @@ void kozaskript::knockDown(GameObject& character, const TemplateRef& ragdoll) {
     GameObject* copy = engine().instantiate(ragdoll, character.transform().position(), Quat{});
     if (auto* sound = character.getComponent<AudioSource>()) sound->play();
     engine().destroy(copy, kRagdollSeconds);
-    character.getComponent<vypniPostavu>()->vypni();
+    // A tagged prop without the knock-out component still scores; it just stays up.
+    if (auto* knockOut = character.getComponent<vypniPostavu>()) knockOut->vypni();
 }
 
 void kozaskript::placeCopy(const TemplateRef& templ, Vec3 at) { engine().instantiate(templ, at, Quat{}); }
 
 void kozaskript::onTriggerEnter(Collider& other) {
     GameObject& obj = other.gameObject();
-    if (obj.compareTag("Rigid")) obj.getComponent<Destrukce_domu>()->setEnabled(true);
+    if (obj.compareTag("Rigid"))
+        if (auto* destruction = obj.getComponent<Destrukce_domu>()) destruction->setEnabled(true);
     if (obj.compareTag("zradlo")) eatFood(obj);
 }
 

@@ -193,6 +193,21 @@ TEST_F(Contacts, BuildingTriggerSwitchesOnItsDestruction) {
     EXPECT_TRUE(destruction.enabled());
 }
 
+TEST_F(Contacts, TaggedObjectsWithoutTheirComponentAreSkipped) {
+    // A mis-tagged prop must not bring the level down.
+    GameObject& shed = engine->activeScene().createObject("Shed");
+    shed.setTag("Rigid");
+    shed.transform().setPosition({0, 1, 1});
+    shed.addComponent<BoxCollider>().setSize({4, 2, 2});
+    shed.getComponent<BoxCollider>()->setTrigger(true);
+    GameObject& statue = prop("Statue", "male");
+    engine->runFrames(3);
+    rig.koza->attack();
+    for (int i = 0; i < 120 && contacts(statue) == 0; ++i) engine->frame();
+    EXPECT_EQ(contacts(statue), 1);
+    EXPECT_EQ(rig.koza->nasobek, 2) << "the contact still scores";
+}
+
 class Food : public Contacts {
 protected:
     // Food dropped on the creature: it is inside the trigger at the next step.
