@@ -2,6 +2,7 @@
 // happened as JSON lines: one per log line, the label texts if asked, then
 // the stored preferences (always the last line).
 #include <CLI/CLI.hpp>
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -22,12 +23,20 @@ namespace {
 constexpr int kBadArguments = 2;
 constexpr int kUnknownScene = 3;
 
+// The stored float's shortest decimal form, so 0.211f prints as 0.211.
+double shortestDecimal(float f) {
+    char buf[32];
+    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, f);
+    if (ec != std::errc{}) return f;
+    return std::strtod(std::string(buf, end).c_str(), nullptr);
+}
+
 nlohmann::json prefsAsJson(st::PreferenceStore& prefs) {
     nlohmann::json out = nlohmann::json::object();
     for (const auto& e : prefs.entries()) {
         switch (e.type) {
             case st::PrefType::Int: out[e.key] = e.intValue; break;
-            case st::PrefType::Float: out[e.key] = e.floatValue; break;
+            case st::PrefType::Float: out[e.key] = shortestDecimal(e.floatValue); break;
             case st::PrefType::String: out[e.key] = e.stringValue; break;
         }
     }
