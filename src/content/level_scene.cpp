@@ -11,6 +11,7 @@
 #include "platform/media/audio_synth.h"
 #include "platform/media/camera.h"
 #include "platform/media/legacy_animation.h"
+#include "platform/media/mesh_renderer.h"
 #include "platform/physics/box_collider.h"
 #include "platform/physics/character_controller.h"
 #include "platform/physics/rigidbody.h"
@@ -36,21 +37,45 @@ constexpr const char* kSparks = "effects/sparks";
 constexpr const char* kRagdollFemale = "ragdolls/female";
 constexpr const char* kRagdollMale = "ragdolls/male";
 
-GameObject& staticBox(Scene& s, const std::string& name, Vec3 at, Vec3 size, const std::string& tag = "Untagged") {
+constexpr Color kGrass{0.36f, 0.55f, 0.27f, 1};
+constexpr Color kWall{0.55f, 0.52f, 0.48f, 1};
+constexpr Color kSpiderBody{0.16f, 0.12f, 0.10f, 1};
+constexpr Color kCrate{0.62f, 0.45f, 0.25f, 1};
+constexpr Color kWater{0.25f, 0.45f, 0.85f, 1};
+constexpr Color kBarrel{0.75f, 0.2f, 0.15f, 1};
+
+GameObject& staticBox(Scene& s, const std::string& name, Vec3 at, Vec3 size, Color look,
+                      const std::string& tag = "Untagged") {
     GameObject& o = s.createObject(name);
     o.setTag(tag);
     o.transform().setPosition(at);
     o.addComponent<BoxCollider>().setSize(size);
+    o.addComponent<MeshRenderer>(Mesh::makeBox(size), Material{look, "", false});
     return o;
 }
 
 void buildGround(Scene& s) {
-    staticBox(s, "Ground", {0, -0.5f, 0}, {200, 1, 200});
+    staticBox(s, "Ground", {0, -0.5f, 0}, {200, 1, 200}, kGrass);
     // Walls keep a spider that runs straight on inside the town.
-    staticBox(s, "WallNorth", {0, 2, 100}, {200, 6, 1});
-    staticBox(s, "WallSouth", {0, 2, -100}, {200, 6, 1});
-    staticBox(s, "WallEast", {100, 2, 0}, {1, 6, 200});
-    staticBox(s, "WallWest", {-100, 2, 0}, {1, 6, 200});
+    staticBox(s, "WallNorth", {0, 2, 100}, {200, 6, 1}, kWall);
+    staticBox(s, "WallSouth", {0, 2, -100}, {200, 6, 1}, kWall);
+    staticBox(s, "WallEast", {100, 2, 0}, {1, 6, 200}, kWall);
+    staticBox(s, "WallWest", {-100, 2, 0}, {1, 6, 200}, kWall);
+}
+
+// A body and eight legs, seen from the camera behind the spider.
+void buildSpiderLook(Scene& s, GameObject& creature) {
+    GameObject& body = s.createObject("Body", &creature);
+    body.transform().setLocalScale({0.9f, 0.5f, 1.2f});
+    addPrimitive(body, PrimitiveShape::Sphere, kSpiderBody);
+    for (int i = 0; i < 8; ++i) {
+        const float side = i < 4 ? -1.0f : 1.0f;
+        const float along = -0.45f + 0.3f * (i % 4);
+        GameObject& leg = s.createObject("Leg" + std::to_string(i), &creature);
+        leg.transform().setLocalPosition({side * 0.6f, -0.1f, along});
+        leg.transform().setLocalRotation(Quat::euler(0, 0, side * -25.0f));
+        leg.addComponent<MeshRenderer>(Mesh::makeBox({0.9f, 0.08f, 0.08f}), Material{kSpiderBody, "", false});
+    }
 }
 
 // A widget object pinned inside its parent, in the canvas's 800 x 480 units.
@@ -129,6 +154,7 @@ void buildSpecies(Scene& s, int index) {
     joystick.controller = creature.addComponent<CharacterController>();
     creature.addComponent<Animator>();
     creature.addComponent<AudioSource>().clip = synth::call("bekot");
+    buildSpiderLook(s, creature);
     GameObject& cameraObj = s.createObject("Camera", &creature);
     cameraObj.setTag(kMainCameraTag);
     cameraObj.transform().setLocalPosition({0, 3, -6});
@@ -176,13 +202,13 @@ void buildAllSpecies(Scene& s) {
 void buildProps(Scene& s) {
     const Vec3 crates[] = {{0, 0.5f, 6}, {1.2f, 0.5f, 10}, {-1.2f, 0.5f, 14}, {0, 0.5f, 18}};
     for (int i = 0; i < 4; ++i) {
-        GameObject& crate = staticBox(s, "Crate" + std::to_string(i), crates[i], {1, 1, 1}, "wood");
+        GameObject& crate = staticBox(s, "Crate" + std::to_string(i), crates[i], {1, 1, 1}, kCrate, "wood");
         crate.addComponent<Rigidbody>();
         crate.addComponent<AudioSource>().clip = synth::hit("wood", 3);
     }
-    staticBox(s, "Fountain", {0, 0.5f, 26}, {2, 1, 2}, "voda").addComponent<AudioSource>().clip =
+    staticBox(s, "Fountain", {0, 0.5f, 26}, {2, 1, 2}, kWater, "voda").addComponent<AudioSource>().clip =
         synth::splash("splash");
-    staticBox(s, "Barrel", {0, 0.5f, 34}, {1, 1, 1}, "exploze").addComponent<AudioSource>().clip =
+    staticBox(s, "Barrel", {0, 0.5f, 34}, {1, 1, 1}, kBarrel, "exploze").addComponent<AudioSource>().clip =
         synth::explosion("boom");
 }
 
