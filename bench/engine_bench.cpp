@@ -8,6 +8,13 @@
 
 namespace {
 
+// Built by appending: GCC 12 warns falsely about "literal" + std::string.
+std::string numbered(const char* prefix, int i) {
+    std::string s(prefix);
+    s += std::to_string(i);
+    return s;
+}
+
 st::EngineConfig quiet() {
     st::EngineConfig c;
     c.echoLog = false;
@@ -27,7 +34,7 @@ struct Sleeper : st::Component {
 
 void BM_FrameWith10kUpdatingObjects(benchmark::State& state) {
     st::Engine engine(quiet());
-    for (int i = 0; i < 10000; ++i) engine.createObject("o" + std::to_string(i)).addComponent<Ticker>();
+    for (int i = 0; i < 10000; ++i) engine.createObject(numbered("o", i)).addComponent<Ticker>();
     engine.frame();
     for (auto _ : state) engine.frame();
 }
@@ -37,7 +44,7 @@ void BM_FrameWith10kPendingCallsAnd10kRoutines(benchmark::State& state) {
     st::Engine engine(quiet());
     st::GameObject& holder = engine.createObject("holder");
     auto& caller = holder.addComponent<Ticker>();
-    for (int i = 0; i < 10000; ++i) caller.invoke("late" + std::to_string(i % 50), 1000.0f + i, [] {});
+    for (int i = 0; i < 10000; ++i) caller.invoke(numbered("late", i % 50), 1000.0f + i, [] {});
     for (int i = 0; i < 10000; ++i) {
         auto& s = holder.addComponent<Sleeper>();
         s.startRoutine("sleep", s.sleep());
@@ -52,7 +59,7 @@ BENCHMARK(BM_FrameWith10kPendingCallsAnd10kRoutines)->Unit(benchmark::kMilliseco
 void BM_ScheduleAndCancelOneCall(benchmark::State& state) {
     st::Engine engine(quiet());
     auto& caller = engine.createObject("c").addComponent<Ticker>();
-    for (int i = 0; i < 10000; ++i) caller.invoke("bg" + std::to_string(i), 1000.0f + i, [] {});
+    for (int i = 0; i < 10000; ++i) caller.invoke(numbered("bg", i), 1000.0f + i, [] {});
     auto& one = engine.createObject("one").addComponent<Ticker>();
     for (auto _ : state) {
         one.invoke("attack2", 0.7f, [] {});
