@@ -7,47 +7,31 @@ namespace st {
 void DelayedCalls::schedule(Owner owner, std::string name, double due, double period, std::function<void()> fn) {
     std::uint64_t id = nextId_++;
     entries_.emplace(id, Entry{owner, std::move(name), due, period, std::move(fn)});
-    byOwner_[owner].push_back(id);
+    owned_.add(owner, id);
     heap_.push({due, nextSeq_++, id});
 }
 
 void DelayedCalls::forget(std::uint64_t id) {
     auto it = entries_.find(id);
     if (it == entries_.end()) return;
-    auto owned = byOwner_.find(it->second.owner);
-    if (owned != byOwner_.end()) {
-        auto& ids = owned->second;
-        ids.erase(std::remove(ids.begin(), ids.end(), id), ids.end());
-        if (ids.empty()) byOwner_.erase(owned);
-    }
+    owned_.remove(it->second.owner, id);
     entries_.erase(it);
 }
 
 void DelayedCalls::cancel(Owner owner, const std::string& name) {
-    auto owned = byOwner_.find(owner);
-    if (owned == byOwner_.end()) return;
-    std::vector<std::uint64_t> doomed;
-    for (auto id : owned->second)
-        if (entries_.at(id).name == name) doomed.push_back(id);
-    for (auto id : doomed) forget(id);
+    for (auto id : owned_.matching(owner, [&](std::uint64_t id) { return entries_.at(id).name == name; })) forget(id);
 }
 
 void DelayedCalls::cancelAll(Owner owner) {
-    auto owned = byOwner_.find(owner);
-    if (owned == byOwner_.end()) return;
-    for (auto id : owned->second) entries_.erase(id);
-    byOwner_.erase(owned);
+    for (auto id : owned_.all(owner)) entries_.erase(id);
+    owned_.forget(owner);
 }
 
 bool DelayedCalls::isPending(Owner owner, const std::string& name) const {
-    auto owned = byOwner_.find(owner);
-    if (owned == byOwner_.end()) return false;
-    for (auto id : owned->second)
-        if (entries_.at(id).name == name) return true;
-    return false;
+    return owned_.any(owner, [&](std::uint64_t id) { return entries_.at(id).name == name; });
 }
 
-bool DelayedCalls::isPending(Owner owner) const { return byOwner_.count(owner) > 0; }
+bool DelayedCalls::isPending(Owner owner) const { return owned_.has(owner); }
 
 void DelayedCalls::runDue(double now) {
     while (!heap_.empty() && heap_.top().due <= now) {

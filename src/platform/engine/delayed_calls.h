@@ -7,6 +7,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/engine/owned_ids.h"
+
 namespace st {
 
 class DelayedCalls {
@@ -43,7 +45,7 @@ private:
 
     std::priority_queue<HeapItem, std::vector<HeapItem>, std::greater<>> heap_;
     std::unordered_map<std::uint64_t, Entry> entries_;
-    std::unordered_map<Owner, std::vector<std::uint64_t>> byOwner_;
+    OwnedIds<Owner, std::uint64_t> owned_;
     std::uint64_t nextId_ = 1;
     std::uint64_t nextSeq_ = 1;
 };

@@ -11,7 +11,7 @@ RoutineRunner::Id RoutineRunner::start(Owner owner, std::string name, Routine ro
     if (!h) return 0;
     Id id = nextId_++;
     entries_.emplace(id, Entry{h, owner, std::move(name)});
-    byOwner_[owner].push_back(id);
+    owned_.add(owner, id);
     step(id, now, frame);
     return entries_.count(id) ? id : 0;
 }
@@ -74,41 +74,25 @@ void RoutineRunner::destroy(Id id) {
         return;
     }
     it->second.handle.destroy();
-    auto owned = byOwner_.find(it->second.owner);
-    if (owned != byOwner_.end()) {
-        auto& ids = owned->second;
-        ids.erase(std::remove(ids.begin(), ids.end(), id), ids.end());
-        if (ids.empty()) byOwner_.erase(owned);
-    }
+    owned_.remove(it->second.owner, id);
     entries_.erase(it);
 }
 
 void RoutineRunner::stop(Id id) { destroy(id); }
 
 void RoutineRunner::stop(Owner owner, const std::string& name) {
-    auto owned = byOwner_.find(owner);
-    if (owned == byOwner_.end()) return;
-    std::vector<Id> doomed;
-    for (Id id : owned->second)
-        if (entries_.at(id).name == name) doomed.push_back(id);
-    for (Id id : doomed) destroy(id);
+    for (Id id : owned_.matching(owner, [&](Id id) { return entries_.at(id).name == name; })) destroy(id);
 }
 
 void RoutineRunner::stopAll(Owner owner) {
-    auto owned = byOwner_.find(owner);
-    if (owned == byOwner_.end()) return;
-    std::vector<Id> doomed = owned->second;
-    for (Id id : doomed) destroy(id);
+    for (Id id : owned_.all(owner)) destroy(id);
 }
 
 bool RoutineRunner::isRunning(Owner owner, const std::string& name) const {
-    auto owned = byOwner_.find(owner);
-    if (owned == byOwner_.end()) return false;
-    for (Id id : owned->second) {
+    return owned_.any(owner, [&](Id id) {
         const Entry& e = entries_.at(id);
-        if (e.name == name && !e.stopRequested) return true;
-    }
-    return false;
+        return e.name == name && !e.stopRequested;
+    });
 }
 
 void RoutineRunner::resumeDue(double now, long frame) {

@@ -6,6 +6,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/engine/owned_ids.h"
 #include "platform/engine/routine.h"
 
 namespace st {
@@ -52,7 +53,7 @@ private:
     void destroy(Id id);
 
     std::unordered_map<Id, Entry> entries_;
-    std::unordered_map<Owner, std::vector<Id>> byOwner_;
+    OwnedIds<Owner, Id> owned_;
     std::priority_queue<TimeItem, std::vector<TimeItem>, std::greater<>> timed_;
     std::vector<Id> frameWaiters_;
     std::vector<Id> predicateWaiters_;
