@@ -11,6 +11,7 @@
 
 #include "content/game_scenes.h"
 #include "platform/engine/engine.h"
+#include "platform/engine/screen.h"
 #include "platform/imgui/gui_system.h"
 #include "platform/ui/label.h"
 #include "platform/ui/ui_system.h"
@@ -129,6 +130,8 @@ int main(int argc, char** argv) {
     st::Engine engine(std::move(config));
     st::installUi(engine);
     st::installGui(engine);
+    // No display: resolution and full-screen requests are only noted.
+    engine.addSystem(std::make_unique<st::Screen>());
     st::registerGameScenes(engine);
     if (!engine.hasScene(opt.scene)) {
         std::cerr << "spidertown-sim: unknown scene '" << opt.scene << "'; known:";

@@ -228,3 +228,27 @@ TEST_F(TriggerTest, HooksComeAfterTheStepsFixedUpdate) {
 
 }  // namespace
 }  // namespace st::test
+
+namespace st::test {
+namespace {
+
+class KinematicPlacement : public PhysicsTest, public ::testing::WithParamInterface<int> {};
+
+// A kinematic body placed by game code before any step (as a scene or a test
+// does right after creating it) must be seen where it was put.
+TEST_P(KinematicPlacement, MovedBeforeTheFirstStepIsSeenWhereItWasPut) {
+    GameObject& zone = box("zone", {0, 1, 0}, {4, 2, 4}, true);
+    ContactLog& zoneLog = log(zone);
+    GameObject& player = box("player", {50, 1, 0}, {1, 1, 1});
+    player.addComponent<Rigidbody>().setKinematic(true);
+    steps(GetParam());  // 0: moved before any step; 1: after one
+    player.transform().setPosition({0, 1, 0});
+    steps(2);
+    EXPECT_GE(zoneLog.count("enter", "player"), 1);
+    EXPECT_GE(zoneLog.count("stay", "player"), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(StepsBeforeTheMove, KinematicPlacement, ::testing::Values(0, 1));
+
+}  // namespace
+}  // namespace st::test
