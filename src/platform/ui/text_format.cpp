@@ -230,16 +230,16 @@ std::string formatComposite(std::string_view pattern, std::initializer_list<doub
             auto close = pattern.find('}', i);
             if (close == std::string_view::npos) throw std::invalid_argument("unclosed item in format");
             std::string_view item = pattern.substr(i + 1, close - i - 1);
-            std::string_view pattern;
+            std::string_view numberPattern;
             if (auto colon = item.find(':'); colon != std::string_view::npos) {
-                pattern = item.substr(colon + 1);
+                numberPattern = item.substr(colon + 1);
                 item = item.substr(0, colon);
             }
             std::size_t index = 0;
             auto [end, err] = std::from_chars(item.data(), item.data() + item.size(), index);
             if (err != std::errc() || end != item.data() + item.size() || index >= values.size())
                 throw std::invalid_argument("bad item index in format: " + std::string(pattern));
-            out += formatNumber(values[index], pattern);
+            out += formatNumber(values[index], numberPattern);
             i = close;
         } else if (c == '}') {
             throw std::invalid_argument("unmatched } in format");
