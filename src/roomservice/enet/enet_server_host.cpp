@@ -5,6 +5,7 @@
 #include <cstring>
 #include <mutex>
 #include <sstream>
+#include <thread>
 
 namespace st {
 namespace {
@@ -75,9 +76,12 @@ std::uint16_t RoomServerHost::port() const {
 }
 
 void RoomServerHost::run(const std::atomic<bool>& stop) {
+    // One round a tick: ENet walks every peer slot on each service and flush,
+    // so rounds are paced rather than run for every datagram that arrives.
     while (!stop.load(std::memory_order_relaxed)) {
         double wait = nextTickMs_ - nowMs();
-        serviceOnce(wait > 0 ? static_cast<std::uint32_t>(wait) : 0);
+        if (wait > 0) std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(wait));
+        serviceOnce(0);
     }
     shutdown();
 }
@@ -85,17 +89,36 @@ void RoomServerHost::run(const std::atomic<bool>& stop) {
 void RoomServerHost::serviceOnce(std::uint32_t waitMs) {
     if (!host_) return;
     ENetEvent event;
-    int r = enet_host_service(host_, &event, waitMs);
-    handleEvents(r, &event);
+    // ENet stops reading at 256 datagrams, and at each connection or
+    // disconnection; a round goes on until it has read all that waits.
+    for (int pass = 0; pass < 64; ++pass) {
+        enet_uint32 before = host_->totalReceivedPackets;
+        double s0 = nowMs();
+        int r = enet_host_service(host_, &event, pass == 0 ? waitMs : 0);
+        double s1 = nowMs();
+        times_.enet += s1 - s0 - (r == 0 ? std::min<double>(waitMs, s1 - s0) : 0);
+        bool stateChange = r > 0 && (event.type == ENET_EVENT_TYPE_CONNECT || event.type == ENET_EVENT_TYPE_DISCONNECT);
+        handleEvents(r, &event);
+        times_.handling += nowMs() - s1;
+        if (!stateChange && host_->totalReceivedPackets - before < 256) break;
+    }
     double now = nowMs();
+    ++times_.rounds;
     if (now >= nextTickMs_) {
         server_.tick(now);
+        double t2 = nowMs();
+        // Behind time, the next round runs at once, but only one: no burst of catch-up rounds.
         nextTickMs_ = std::max(nextTickMs_ + settings_.tickMs, now);
         enet_host_flush(host_);
+        double t3 = nowMs();
+        times_.tick += t2 - now;
+        times_.flush += t3 - t2;
+        ++times_.ticks;
     }
     if (now >= nextStatsMs_) {
         nextStatsMs_ = now + settings_.statsIntervalMs;
         say(statsLine());
+        times_ = LoopTimes{};
     }
 }
 
@@ -187,7 +210,10 @@ std::string RoomServerHost::statsLine() const {
     std::ostringstream line;
     line << "stats clients=" << server_.clientCount() << " rooms=" << server_.roomCount() << " in=" << s.messagesIn
          << " out=" << s.messagesOut << " dropped=" << s.dropped() << " (malformed=" << s.malformed
-         << " over-limit=" << s.overLimit << " refused=" << s.refused << ") cut-off=" << s.offendersDisconnected;
+         << " over-limit=" << s.overLimit << " refused=" << s.refused << ") cut-off=" << s.offendersDisconnected
+         << " loop: rounds=" << times_.rounds << " ticks=" << times_.ticks << " enet=" << static_cast<int>(times_.enet)
+         << "ms handling=" << static_cast<int>(times_.handling) << "ms tick=" << static_cast<int>(times_.tick)
+         << "ms flush=" << static_cast<int>(times_.flush) << "ms";
     return line.str();
 }
 

@@ -78,6 +78,12 @@ private:
     double nextTickMs_ = 0;
     double nextStatsMs_ = 0;
     std::uint64_t ignoredPackets_ = 0;
+    // Where the serving thread's time went since the last stats line.
+    struct LoopTimes {
+        double enet = 0, handling = 0, tick = 0, flush = 0;
+        std::uint64_t rounds = 0, ticks = 0;
+    };
+    LoopTimes times_;
 };
 
 // The address of an ENet peer as text ("127.0.0.1:5555").

@@ -1,0 +1,422 @@
+#include "load_client.h"
+
+#include <enet/enet.h>
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <chrono>
+#include <cstring>
+#include <thread>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "roomservice/enet/enet_server_host.h"
+#include "roomservice/protocol/codec.h"
+
+namespace st {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+enum class Phase : int { Setup, Warmup, Measure, Drain, Done };
+
+// The bare relay's packets: join a room, then updates the relay copies to
+// the room's other peers unchanged.
+constexpr std::uint8_t kBareJoin = 0xB1;
+constexpr std::uint8_t kBareUpdate = 0xB2;
+constexpr std::uint8_t kBareCall = 0xB3;
+
+// Latencies in 10 µs buckets up to one second.
+class Histogram {
+public:
+    Histogram() : buckets_(100000, 0) {}
+    void add(double ms) {
+        std::size_t b = static_cast<std::size_t>(std::max(0.0, ms) * 100);
+        ++buckets_[std::min(b, buckets_.size() - 1)];
+        ++count_;
+        max_ = std::max(max_, ms);
+    }
+    void merge(const Histogram& o) {
+        for (std::size_t i = 0; i < buckets_.size(); ++i) buckets_[i] += o.buckets_[i];
+        count_ += o.count_;
+        max_ = std::max(max_, o.max_);
+    }
+    double percentile(double p) const {
+        if (count_ == 0) return 0;
+        std::uint64_t want = static_cast<std::uint64_t>(p * static_cast<double>(count_));
+        std::uint64_t seen = 0;
+        for (std::size_t i = 0; i < buckets_.size(); ++i) {
+            seen += buckets_[i];
+            if (seen > want) return (static_cast<double>(i) + 0.5) / 100.0;
+        }
+        return max_;
+    }
+    double max() const { return max_; }
+
+private:
+    std::vector<std::uint64_t> buckets_;
+    std::uint64_t count_ = 0;
+    double max_ = 0;
+};
+
+struct Shared {
+    const LoadOptions& options;
+    Clock::time_point start = Clock::now();
+    std::atomic<int> phase{static_cast<int>(Phase::Setup)};
+    std::atomic<int> ready{0};
+    std::atomic<bool> abort{false};
+    double nowMs() const { return std::chrono::duration<double, std::milli>(Clock::now() - start).count(); }
+};
+
+struct Bot {
+    enum class Stage { Connecting, AwaitingWelcome, Lobby, Joining, Ready, Lost };
+    ENetPeer* peer = nullptr;
+    int room = 0;  // within the worker
+    int seat = 0;
+    Stage stage = Stage::Connecting;
+    std::int32_t view = 0;
+    double nextSend = 0, nextCall = 0, retryAt = 0;
+    std::uint32_t seq = 0;
+    static constexpr std::size_t kSlots = 128;
+    std::array<double, kSlots> sentAt{};
+    std::array<std::uint32_t, kSlots> sentSeq{};
+    std::array<bool, kSlots> measured{};
+    std::string name;
+};
+
+class Worker {
+public:
+    Worker(Shared& shared, int firstRoom, int roomCount) : shared_(shared), o_(shared.options), firstRoom_(firstRoom) {
+        int players = o_.playersPerRoom;
+        bots_.resize(static_cast<std::size_t>(roomCount * players));
+        roomOpen_.assign(static_cast<std::size_t>(roomCount), false);
+        for (int r = 0; r < roomCount; ++r)
+            for (int s = 0; s < players; ++s) {
+                Bot& b = bots_[static_cast<std::size_t>(r * players + s)];
+                b.room = r;
+                b.seat = s;
+                b.name = "bot " + std::to_string(firstRoom + r) + "." + std::to_string(s);
+            }
+    }
+    ~Worker() {
+        if (host_) enet_host_destroy(host_);
+    }
+
+    void run() {
+        host_ = enet_host_create(nullptr, bots_.size(), 3, 0, 0);
+        if (!host_) {
+            errors += bots_.size();
+            return;
+        }
+        enet_socket_set_option(host_->socket, ENET_SOCKOPT_RCVBUF, 4 << 20);
+        enet_socket_set_option(host_->socket, ENET_SOCKOPT_SNDBUF, 4 << 20);
+        ENetAddress address{};
+        enet_address_set_host(&address, o_.host.c_str());
+        address.port = o_.port;
+        for (Bot& b : bots_) {
+            b.peer = enet_host_connect(host_, &address, 3, 0);
+            if (!b.peer) {
+                ++errors;
+                continue;
+            }
+            b.peer->data = &b;
+            enet_peer_timeout(b.peer, ENET_PEER_TIMEOUT_LIMIT, 10000, 30000);
+        }
+        while (shared_.phase.load() != static_cast<int>(Phase::Done) && !shared_.abort.load()) {
+            ENetEvent e;
+            for (int r = enet_host_service(host_, &e, 1); r > 0; r = enet_host_check_events(host_, &e)) handle(e);
+            double now = shared_.nowMs();
+            act(now);
+            enet_host_flush(host_);
+        }
+        for (Bot& b : bots_)
+            if (b.peer && b.stage != Bot::Stage::Lost) enet_peer_disconnect_now(b.peer, 0);
+        enet_host_flush(host_);
+    }
+
+    Histogram latency;
+    std::uint64_t sent = 0, received = 0, expected = 0, callsSent = 0, callsReceived = 0, errors = 0;
+
+private:
+    Phase phase() const { return static_cast<Phase>(shared_.phase.load(std::memory_order_relaxed)); }
+    Bot& bot(int room, int seat) { return bots_[static_cast<std::size_t>(room * o_.playersPerRoom + seat)]; }
+
+    void send(Bot& b, const Bytes& packet, bool reliable) {
+        ENetPacket* p = enet_packet_create(packet.data(), packet.size(), reliable ? ENET_PACKET_FLAG_RELIABLE : 0);
+        if (enet_peer_send(b.peer, reliable ? 0 : 1, p) < 0) enet_packet_destroy(p);
+    }
+    template <class M>
+    void sendMessage(Bot& b, const M& m, bool reliable = true) {
+        Bytes packet;
+        appendFramedMessage(packet, ClientMessage{m});
+        send(b, packet, reliable);
+    }
+
+    void becomeReady(Bot& b) {
+        b.stage = Bot::Stage::Ready;
+        double now = shared_.nowMs();
+        // Spread the players over the period so they do not all send at once.
+        b.nextSend = now + (1000.0 / o_.rate) * ((b.seat * 7919 + b.room * 104729) % 1000) / 1000.0;
+        b.nextCall = now + o_.callIntervalSeconds * 1000.0 * ((b.seat * 31 + b.room * 17) % 100) / 100.0;
+        shared_.ready.fetch_add(1);
+    }
+
+    void handle(ENetEvent& e) {
+        Bot* b = e.peer ? static_cast<Bot*>(e.peer->data) : nullptr;
+        switch (e.type) {
+            case ENET_EVENT_TYPE_CONNECT:
+                if (!b) break;
+                enet_peer_throttle_configure(e.peer, ENET_PEER_PACKET_THROTTLE_INTERVAL,
+                                             ENET_PEER_PACKET_THROTTLE_ACCELERATION, 0);
+                if (o_.bare) {
+                    Bytes join(5, 0);
+                    join[0] = kBareJoin;
+                    std::uint32_t room = static_cast<std::uint32_t>(firstRoom_ + b->room);
+                    std::memcpy(&join[1], &room, 4);
+                    send(*b, join, true);
+                    b->view = b->seat + 1;
+                    becomeReady(*b);
+                } else {
+                    b->stage = Bot::Stage::AwaitingWelcome;
+                    sendMessage(*b, Hello{kProtocolVersion, o_.gameVersion, b->name});
+                }
+                break;
+            case ENET_EVENT_TYPE_RECEIVE:
+                if (b) o_.bare ? onBarePacket(*b, e.packet) : onPacket(*b, e.packet);
+                enet_packet_destroy(e.packet);
+                break;
+            case ENET_EVENT_TYPE_DISCONNECT:
+                if (b && phase() != Phase::Done) ++errors;
+                if (b) b->stage = Bot::Stage::Lost;
+                break;
+            case ENET_EVENT_TYPE_NONE: break;
+        }
+    }
+
+    void onPacket(Bot& b, ENetPacket* packet) {
+        static const ProtocolLimits limits = ProtocolLimits::forServerMessages();
+        PacketSplitter split(ByteSpan(packet->data, packet->dataLength), limits.maxMessageBytes);
+        ByteSpan bytes;
+        while (split.next(bytes)) {
+            auto m = decodeServerMessage(bytes, limits);
+            if (!m) {
+                ++errors;
+                continue;
+            }
+            if (auto* batch = std::get_if<StreamBatch>(&*m)) {
+                for (const auto& u : batch->updates) onUpdate(b, u);
+            } else if (std::holds_alternative<RemoteCallEvent>(*m)) {
+                if (phase() == Phase::Measure) ++callsReceived;
+            } else if (std::holds_alternative<Welcome>(*m)) {
+                b.stage = Bot::Stage::Lobby;
+                if (o_.idle) {
+                    becomeReady(b);
+                } else if (b.seat == 0) {
+                    RoomOptions options;
+                    options.maxPlayers = o_.playersPerRoom;
+                    options.properties = {{"MapName", NetValue("Hra")}, {"RoundDuration", NetValue(300)},
+                                          {"GameMode", NetValue("DM")}};
+                    options.listedProperties = {"MapName"};
+                    sendMessage(b, CreateRoom{"bot room " + std::to_string(firstRoom_ + b.room), options});
+                    b.stage = Bot::Stage::Joining;
+                }
+            } else if (auto* joined = std::get_if<JoinedRoom>(&*m)) {
+                b.view = joined->localActor * kViewIdsPerActor + 1;
+                sendMessage(b, Instantiate{b.view, 1, "Spider" + std::to_string(b.seat % 8 + 1), {}, {}, 0});
+                if (b.seat == 0) roomOpen_[static_cast<std::size_t>(b.room)] = true;
+                becomeReady(b);
+            } else if (auto* failed = std::get_if<OperationFailed>(&*m)) {
+                if (failed->op == Operation::JoinRoom && failed->code == FailureCode::RoomNotFound) {
+                    b.stage = Bot::Stage::Lobby;
+                    b.retryAt = shared_.nowMs() + 200;
+                } else {
+                    ++errors;
+                }
+            } else if (std::holds_alternative<Refused>(*m)) {
+                ++errors;
+            }
+        }
+        if (split.malformed()) ++errors;
+    }
+
+    void onUpdate(Bot& receiver, const StreamUpdate& u) {
+        if (u.values.empty()) return;
+        const NetVec3* pos = u.values[0].get<NetVec3>();
+        if (!pos) return;
+        for (int s = 0; s < o_.playersPerRoom; ++s) {
+            Bot& sender = bot(receiver.room, s);
+            if (sender.view != u.viewId || &sender == &receiver) continue;
+            record(sender, static_cast<std::uint32_t>(pos->x));
+            return;
+        }
+    }
+
+    void onBarePacket(Bot& receiver, ENetPacket* packet) {
+        if (packet->dataLength < 6) return;
+        if (packet->data[0] == kBareCall) {
+            if (phase() == Phase::Measure) ++callsReceived;
+            return;
+        }
+        if (packet->data[0] != kBareUpdate) return;
+        int seat = packet->data[1];
+        std::uint32_t seq;
+        std::memcpy(&seq, packet->data + 2, 4);
+        if (seat >= o_.playersPerRoom || seat == receiver.seat) return;
+        record(bot(receiver.room, seat), seq);
+    }
+
+    void record(Bot& sender, std::uint32_t seq) {
+        std::size_t slot = seq % Bot::kSlots;
+        if (sender.sentSeq[slot] != seq || !sender.measured[slot]) return;
+        ++received;
+        latency.add(shared_.nowMs() - sender.sentAt[slot]);
+    }
+
+    void act(double now) {
+        Phase p = phase();
+        bool sending = p == Phase::Warmup || p == Phase::Measure;
+        for (Bot& b : bots_) {
+            if (b.stage == Bot::Stage::Lobby && !o_.idle && b.seat > 0 && roomOpen_[static_cast<std::size_t>(b.room)] &&
+                now >= b.retryAt) {
+                sendMessage(b, JoinRoom{"bot room " + std::to_string(firstRoom_ + b.room)});
+                b.stage = Bot::Stage::Joining;
+            }
+            if (b.stage != Bot::Stage::Ready || !sending || o_.idle) continue;
+            if (now >= b.nextSend) {
+                b.nextSend += 1000.0 / o_.rate;
+                if (b.nextSend < now) b.nextSend = now + 1000.0 / o_.rate;
+                sendUpdate(b, now, p == Phase::Measure);
+            }
+            if (now >= b.nextCall) {
+                b.nextCall += o_.callIntervalSeconds * 1000.0;
+                sendCall(b);
+                if (p == Phase::Measure) ++callsSent;
+            }
+        }
+    }
+
+    void sendUpdate(Bot& b, double now, bool measured) {
+        std::uint32_t seq = ++b.seq;
+        std::size_t slot = seq % Bot::kSlots;
+        b.sentSeq[slot] = seq;
+        b.sentAt[slot] = now;
+        b.measured[slot] = measured;
+        if (measured) {
+            ++sent;
+            expected += static_cast<std::uint64_t>(o_.playersPerRoom - 1);
+        }
+        if (o_.bare) {
+            Bytes packet(92, 0);
+            packet[0] = kBareUpdate;
+            packet[1] = static_cast<std::uint8_t>(b.seat);
+            std::memcpy(&packet[2], &seq, 4);
+            send(b, packet, false);
+            return;
+        }
+        // The player stream: pose, name, look target pose, team.
+        NetVec3 pos{static_cast<float>(seq), static_cast<float>(b.seat), 0};
+        StreamBatch batch{{{b.view,
+                            {NetValue(pos), NetValue(NetQuat{0, 0.38f, 0, 0.92f}), NetValue(b.name),
+                             NetValue(NetVec3{1, 2, 3}), NetValue(NetQuat{0, 0, 0, 1}), NetValue("TEAM A")}}}};
+        sendMessage(b, batch, false);
+    }
+
+    void sendCall(Bot& b) {
+        if (o_.bare) {
+            Bytes packet(40, 0);
+            packet[0] = kBareCall;
+            send(b, packet, true);
+            return;
+        }
+        sendMessage(b, RemoteCall{b.view, "networkAddMessage", RpcTarget::Others, false,
+                                  {NetValue(b.name), NetValue(""), NetValue("connected"), NetValue("")}});
+    }
+
+    Shared& shared_;
+    const LoadOptions& o_;
+    int firstRoom_;
+    ENetHost* host_ = nullptr;
+    std::vector<Bot> bots_;
+    std::vector<bool> roomOpen_;
+};
+
+}  // namespace
+
+LoadReport runLoad(const LoadOptions& options, void (*onReady)(void*), void* context) {
+    LoadReport report;
+    if (!ensureEnetInitialized()) {
+        report.errors = 1;
+        return report;
+    }
+    Shared shared{options};
+    int threads = std::max(1, std::min(options.threads, options.rooms));
+    // Whole rooms per worker, so a room's players time each other on one thread.
+    std::vector<std::unique_ptr<Worker>> workers;
+    int room = 0;
+    for (int t = 0; t < threads; ++t) {
+        int count = options.rooms / threads + (t < options.rooms % threads ? 1 : 0);
+        workers.push_back(std::make_unique<Worker>(shared, room, count));
+        room += count;
+    }
+    report.clients = options.rooms * options.playersPerRoom;
+    std::vector<std::thread> running;
+    for (auto& w : workers) running.emplace_back([&w] { w->run(); });
+
+    auto sleepMs = [](double ms) { std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(ms)); };
+    double deadline = shared.nowMs() + options.connectTimeoutSeconds * 1000;
+    while (shared.ready.load() < report.clients && shared.nowMs() < deadline) sleepMs(10);
+    report.ready = shared.ready.load();
+    if (onReady) onReady(context);
+
+    if (!options.idle) {
+        shared.phase = static_cast<int>(Phase::Warmup);
+        sleepMs(options.warmupSeconds * 1000);
+    }
+    shared.phase = static_cast<int>(Phase::Measure);
+    double measureStart = shared.nowMs();
+    sleepMs(options.seconds * 1000);
+    report.seconds = (shared.nowMs() - measureStart) / 1000.0;
+    shared.phase = static_cast<int>(Phase::Drain);
+    sleepMs(500);
+    shared.phase = static_cast<int>(Phase::Done);
+    for (auto& t : running) t.join();
+
+    Histogram all;
+    for (auto& w : workers) {
+        all.merge(w->latency);
+        report.streamsSent += w->sent;
+        report.streamsReceived += w->received;
+        report.streamsExpected += w->expected;
+        report.callsSent += w->callsSent;
+        report.callsReceived += w->callsReceived;
+        report.errors += w->errors;
+    }
+    report.errors += static_cast<std::uint64_t>(report.clients - report.ready);
+    report.latencyP50Ms = all.percentile(0.50);
+    report.latencyP99Ms = all.percentile(0.99);
+    report.latencyMaxMs = all.max();
+    return report;
+}
+
+std::string LoadReport::json(const LoadOptions& o) const {
+    nlohmann::json j;
+    j["mode"] = o.bare ? "bare relay" : "room service";
+    j["rooms"] = o.rooms;
+    j["players_per_room"] = o.playersPerRoom;
+    j["rate_hz"] = o.rate;
+    j["seconds"] = seconds;
+    j["clients"] = clients;
+    j["ready"] = ready;
+    j["in_per_s"] = inPerSecond();
+    j["out_per_s"] = outPerSecond();
+    j["latency_ms"] = {{"p50", latencyP50Ms}, {"p99", latencyP99Ms}, {"max", latencyMaxMs}};
+    j["calls_sent"] = callsSent;
+    j["calls_received"] = callsReceived;
+    j["errors"] = errors;
+    j["dropped"] = dropped();
+    return j.dump();
+}
+
+}  // namespace st
