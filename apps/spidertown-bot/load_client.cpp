@@ -1,6 +1,7 @@
 #include "load_client.h"
 
 #include <enet/enet.h>
+#include <poll.h>
 
 #include <algorithm>
 #include <array>
@@ -101,39 +102,50 @@ public:
             }
     }
     ~Worker() {
-        if (host_) enet_host_destroy(host_);
+        for (ENetHost* h : hosts_) enet_host_destroy(h);
     }
 
     void run() {
-        host_ = enet_host_create(nullptr, bots_.size(), 3, 0, 0);
-        if (!host_) {
-            errors += bots_.size();
-            return;
-        }
-        enet_socket_set_option(host_->socket, ENET_SOCKOPT_RCVBUF, 4 << 20);
-        enet_socket_set_option(host_->socket, ENET_SOCKOPT_SNDBUF, 4 << 20);
+        // Several sockets a thread: a service spreading its clients over
+        // sockets (by address and port) then sees many, as with real players.
         ENetAddress address{};
         enet_address_set_host(&address, o_.host.c_str());
         address.port = o_.port;
-        for (Bot& b : bots_) {
-            b.peer = enet_host_connect(host_, &address, 3, 0);
-            if (!b.peer) {
-                ++errors;
+        for (std::size_t first = 0; first < bots_.size(); first += kPeersPerHost) {
+            std::size_t count = std::min(kPeersPerHost, bots_.size() - first);
+            ENetHost* host = enet_host_create(nullptr, count, 3, 0, 0);
+            if (!host) {
+                errors += count;
                 continue;
             }
-            b.peer->data = &b;
-            enet_peer_timeout(b.peer, ENET_PEER_TIMEOUT_LIMIT, 10000, 30000);
+            enet_socket_set_option(host->socket, ENET_SOCKOPT_RCVBUF, 1 << 20);
+            enet_socket_set_option(host->socket, ENET_SOCKOPT_SNDBUF, 1 << 20);
+            hosts_.push_back(host);
+            for (std::size_t i = first; i < first + count; ++i) {
+                Bot& b = bots_[i];
+                b.peer = enet_host_connect(host, &address, 3, 0);
+                if (!b.peer) {
+                    ++errors;
+                    continue;
+                }
+                b.peer->data = &b;
+                enet_peer_timeout(b.peer, ENET_PEER_TIMEOUT_LIMIT, 10000, 30000);
+            }
         }
+        std::vector<pollfd> fds;
+        for (ENetHost* h : hosts_) fds.push_back(pollfd{h->socket, POLLIN, 0});
         while (shared_.phase.load() != static_cast<int>(Phase::Done) && !shared_.abort.load()) {
-            ENetEvent e;
-            for (int r = enet_host_service(host_, &e, 1); r > 0; r = enet_host_check_events(host_, &e)) handle(e);
-            double now = shared_.nowMs();
-            act(now);
-            enet_host_flush(host_);
+            poll(fds.data(), fds.size(), 1);
+            for (ENetHost* h : hosts_) {
+                ENetEvent e;
+                for (int r = enet_host_service(h, &e, 0); r > 0; r = enet_host_check_events(h, &e)) handle(e);
+            }
+            act(shared_.nowMs());
+            for (ENetHost* h : hosts_) enet_host_flush(h);
         }
         for (Bot& b : bots_)
             if (b.peer && b.stage != Bot::Stage::Lost) enet_peer_disconnect_now(b.peer, 0);
-        enet_host_flush(host_);
+        for (ENetHost* h : hosts_) enet_host_flush(h);
     }
 
     Histogram latency;
@@ -334,17 +346,18 @@ private:
                                   {NetValue(b.name), NetValue(""), NetValue("connected"), NetValue("")}});
     }
 
+    static constexpr std::size_t kPeersPerHost = 40;
     Shared& shared_;
     const LoadOptions& o_;
     int firstRoom_;
-    ENetHost* host_ = nullptr;
+    std::vector<ENetHost*> hosts_;
     std::vector<Bot> bots_;
     std::vector<bool> roomOpen_;
 };
 
 }  // namespace
 
-LoadReport runLoad(const LoadOptions& options, void (*onReady)(void*), void* context) {
+LoadReport runLoad(const LoadOptions& options) {
     LoadReport report;
     if (!ensureEnetInitialized()) {
         report.errors = 1;
@@ -368,16 +381,21 @@ LoadReport runLoad(const LoadOptions& options, void (*onReady)(void*), void* con
     double deadline = shared.nowMs() + options.connectTimeoutSeconds * 1000;
     while (shared.ready.load() < report.clients && shared.nowMs() < deadline) sleepMs(10);
     report.ready = shared.ready.load();
-    if (onReady) onReady(context);
+    auto tell = [&](const char* phase) {
+        if (options.onPhase) options.onPhase(phase);
+    };
+    tell("ready");
 
     if (!options.idle) {
         shared.phase = static_cast<int>(Phase::Warmup);
         sleepMs(options.warmupSeconds * 1000);
     }
+    tell("measuring");
     shared.phase = static_cast<int>(Phase::Measure);
     double measureStart = shared.nowMs();
     sleepMs(options.seconds * 1000);
     report.seconds = (shared.nowMs() - measureStart) / 1000.0;
+    tell("measured");
     shared.phase = static_cast<int>(Phase::Drain);
     sleepMs(500);
     shared.phase = static_cast<int>(Phase::Done);

@@ -4,6 +4,7 @@
 // remote call now and then, and time how long the service takes to relay
 // their updates to the other players of the room.
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace st {
@@ -24,6 +25,9 @@ struct LoadOptions {
     // Speak the bare relay's protocol (bench/net_bare_relay) instead of the service's.
     bool bare = false;
     double connectTimeoutSeconds = 60;
+    // Told "ready" once every client is in place, then "measuring" and
+    // "measured" around the measured window (for sampling the service).
+    std::function<void(const std::string& phase)> onPhase;
 };
 
 struct LoadReport {
@@ -43,8 +47,7 @@ struct LoadReport {
     std::string json(const LoadOptions& options) const;
 };
 
-// Runs the load to its end. `onReady` runs once every client is in place,
-// before the load starts (for measuring the service while idle).
-LoadReport runLoad(const LoadOptions& options, void (*onReady)(void*) = nullptr, void* context = nullptr);
+// Runs the load to its end.
+LoadReport runLoad(const LoadOptions& options);
 
 }  // namespace st

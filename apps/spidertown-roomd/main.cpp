@@ -32,11 +32,17 @@ int main(int argc, char** argv) {
     CLI::App app{"Spider Town room service"};
     app.add_option("--bind", host.bindAddress, "address to listen on")->capture_default_str();
     app.add_option("--port", host.port, "UDP port")->capture_default_str();
-    app.add_option("--max-clients", host.maxClients, "connections at most (ENet allows 4095)")
+    app.add_option("--max-clients", host.maxClients, "connections per I/O thread (ENet allows 4095)")
         ->check(CLI::Range(1, 4095))
         ->capture_default_str();
     app.add_option("--tick-ms", host.tickMs, "milliseconds between two sends of gathered traffic")
         ->check(CLI::Range(0.1, 100.0))
+        ->capture_default_str();
+    app.add_option("--io-threads", host.ioThreads, "threads carrying the UDP traffic (they share the port)")
+        ->check(CLI::Range(1, 32))
+        ->capture_default_str();
+    app.add_option("--io-interval-ms", host.ioIntervalMs, "milliseconds between two rounds of an I/O thread")
+        ->check(CLI::Range(0.05, 50.0))
         ->capture_default_str();
     app.add_option("--stats-interval", statsSeconds, "seconds between two stats lines")->capture_default_str();
     app.add_option("--timeout-ms", host.timeoutMaxMs, "a silent client is gone after this long")->capture_default_str();

@@ -1,32 +1,30 @@
 #pragma once
-// The room service over UDP: an ENet host that feeds the service core with
-// connections and packets and carries what it sends. Reliable ordered on
-// channel 0 (operations, calls, properties), unreliable sequenced on channel
-// 1 (streams, clock pings).
+// The room service over UDP. ENet input and output run on one or more shard
+// threads sharing the port; the service core runs on the thread that calls
+// run(), ticking at its own pace. Reliable ordered on channel 0 (operations,
+// calls, properties), unreliable sequenced on channel 1 (streams, pings).
 #include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
-#include <unordered_map>
+#include <vector>
 
+#include "roomservice/enet/enet_io_shard.h"
 #include "roomservice/server/room_server.h"
 
-typedef struct _ENetHost ENetHost;
-typedef struct _ENetPeer ENetPeer;
-
 namespace st {
-
-// What a disconnect tells the other side, in ENet's disconnect data.
-enum class EnetCloseReason : std::uint32_t { None = 0, ServerStopping = 1, Kicked = 2 };
 
 struct HostSettings {
     std::string bindAddress = "127.0.0.1";
     std::uint16_t port = 7430;  // 0: any free port
-    std::size_t maxClients = 4095;
+    std::size_t maxClients = 4095;  // per shard: ENet allows 4,095 peers a host
+    int ioThreads = 1;
     // The default 256 KiB is about 10 ms of traffic at full load.
     int socketBufferBytes = 8 << 20;
-    double tickMs = 2;
+    double tickMs = 1;
+    double ioIntervalMs = 0.5;
     // A peer silent this long is gone (ENet's own timeout bounds).
     std::uint32_t timeoutMinMs = 5000;
     std::uint32_t timeoutMaxMs = 15000;
@@ -42,28 +40,23 @@ public:
     RoomServerHost(const RoomServerHost&) = delete;
     RoomServerHost& operator=(const RoomServerHost&) = delete;
 
-    // Binds the socket; false with a reason when it cannot.
+    // Binds the sockets; false with a reason when it cannot.
     bool start(std::string& error);
     // Serves until `stop` turns true, then closes every connection.
     void run(const std::atomic<bool>& stop);
-    // One round: waits up to `waitMs` for traffic, handles it, ticks.
-    void serviceOnce(std::uint32_t waitMs);
-    // Tells every client the service is going and lets the goodbyes out.
-    void shutdown(std::uint32_t graceMs = 300);
 
-    std::uint16_t port() const;
+    std::uint16_t port() const { return port_; }
     RoomServer& server() { return server_; }
-    std::size_t connectedPeers() const { return peers_.size(); }
-    double nowMs() const;
+    static double nowMs();
     // The stats line: clients, rooms, messages in and out, dropped.
     std::string statsLine() const;
 
-    // --- ServerOutput ---
+    // --- ServerOutput (core thread) ---
     void send(ClientId client, ByteSpan packet, Delivery delivery) override;
     void disconnect(ClientId client) override;
 
 private:
-    void handleEvents(int first, void* event);
+    void round(double now);
     void say(const std::string& line) {
         if (log_) log_(line);
     }
@@ -71,24 +64,17 @@ private:
     HostSettings settings_;
     RoomServer server_;
     LogLine log_;
-    ENetHost* host_ = nullptr;
-    std::unordered_map<ClientId, ENetPeer*> peers_;
-    ClientId nextId_ = 1;
-    std::chrono::steady_clock::time_point start_;
-    double nextTickMs_ = 0;
+    std::vector<std::unique_ptr<EnetIoShard>> shards_;
+    std::vector<std::vector<ShardOutput>> pending_;  // per shard, until the round ends
+    std::vector<ShardEvent> events_;
+    std::atomic<bool> shardsStop_{false};
+    std::uint16_t port_ = 0;
     double nextStatsMs_ = 0;
-    std::uint64_t ignoredPackets_ = 0;
-    // Where the serving thread's time went since the last stats line.
     struct LoopTimes {
-        double enet = 0, handling = 0, tick = 0, flush = 0;
-        std::uint64_t rounds = 0, ticks = 0;
+        double busy = 0;
+        std::uint64_t rounds = 0;
     };
     LoopTimes times_;
 };
-
-// The address of an ENet peer as text ("127.0.0.1:5555").
-std::string peerAddress(const ENetPeer* peer);
-// ENet wants one initialisation per process; this does it once.
-bool ensureEnetInitialized();
 
 }  // namespace st

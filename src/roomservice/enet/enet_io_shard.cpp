@@ -1,0 +1,234 @@
+#include "roomservice/enet/enet_io_shard.h"
+
+#include <enet/enet.h>
+#include <sys/socket.h>
+
+#include <chrono>
+#include <cstring>
+
+#include "roomservice/protocol/codec.h"
+
+namespace st {
+namespace {
+constexpr std::uint8_t kReliableChannel = 0;
+constexpr std::uint8_t kUnreliableChannel = 1;
+constexpr std::size_t kChannels = 3;
+
+ClientId idOf(const ENetPeer* peer) { return static_cast<ClientId>(reinterpret_cast<std::uintptr_t>(peer->data)); }
+}  // namespace
+
+bool ensureEnetInitialized() {
+    static std::once_flag once;
+    static bool ok = false;
+    std::call_once(once, [] {
+        ok = enet_initialize() == 0;
+        if (ok) std::atexit(enet_deinitialize);
+    });
+    return ok;
+}
+
+std::string peerAddress(const ENetPeer* peer) {
+    char ip[64] = "?";
+    enet_address_get_host_ip(&peer->address, ip, sizeof ip);
+    return std::string(ip) + ":" + std::to_string(peer->address.port);
+}
+
+EnetIoShard::EnetIoShard(int index, int count, ShardSettings settings)
+    : index_(index), count_(count), settings_(settings) {}
+
+EnetIoShard::~EnetIoShard() {
+    if (thread_.joinable()) thread_.join();
+    if (host_) enet_host_destroy(host_);
+}
+
+bool EnetIoShard::bind(const std::string& address, std::uint16_t port, bool sharePort, std::string& error) {
+    if (!ensureEnetInitialized()) {
+        error = "ENet failed to initialise";
+        return false;
+    }
+    ENetAddress a;
+    std::memset(&a, 0, sizeof a);
+    if (enet_address_set_host_ip(&a, address.c_str()) != 0 && enet_address_set_host(&a, address.c_str()) != 0) {
+        error = "cannot use the address " + address;
+        return false;
+    }
+    a.port = port;
+    // Made unbound, so the port can be shared before binding.
+    host_ = enet_host_create(nullptr, settings_.maxPeers, kChannels, 0, 0);
+    if (!host_) {
+        error = "cannot create an ENet host";
+        return false;
+    }
+    int on = 1;
+    if (sharePort && setsockopt(host_->socket, SOL_SOCKET, SO_REUSEPORT, &on, sizeof on) != 0) {
+        error = "cannot share the port between threads";
+        return false;
+    }
+    if (enet_socket_bind(host_->socket, &a) != 0) {
+        error = "cannot bind " + address + ":" + std::to_string(port);
+        enet_host_destroy(host_);
+        host_ = nullptr;
+        return false;
+    }
+    host_->address = a;
+    enet_socket_set_option(host_->socket, ENET_SOCKOPT_RCVBUF, settings_.socketBufferBytes);
+    enet_socket_set_option(host_->socket, ENET_SOCKOPT_SNDBUF, settings_.socketBufferBytes);
+    return true;
+}
+
+std::uint16_t EnetIoShard::boundPort() const {
+    if (!host_) return 0;
+    ENetAddress bound;
+    if (enet_socket_get_address(host_->socket, &bound) == 0) return bound.port;
+    return host_->address.port;
+}
+
+void EnetIoShard::start(std::atomic<bool>& stopFlag, double (*clockMs)()) {
+    stop_ = &stopFlag;
+    clock_ = clockMs;
+    thread_ = std::thread([this] { run(); });
+}
+
+void EnetIoShard::run() {
+    double next = clock_();
+    while (!stop_->load(std::memory_order_relaxed)) {
+        // Paced: ENet walks every peer slot on each service and flush.
+        double wait = next - clock_();
+        if (wait > 0) std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(wait));
+        next = std::max(next + settings_.intervalMs, clock_());
+        service();
+    }
+}
+
+void EnetIoShard::service() {
+    ENetEvent event;
+    // ENet stops reading at 256 datagrams, and at each connection or
+    // disconnection; a round goes on until it has read all that waits.
+    for (int pass = 0; pass < 64; ++pass) {
+        enet_uint32 before = host_->totalReceivedPackets;
+        int r = enet_host_service(host_, &event, 0);
+        bool stateChange = r > 0 && (event.type == ENET_EVENT_TYPE_CONNECT || event.type == ENET_EVENT_TYPE_DISCONNECT);
+        handle(r, &event);
+        if (!stateChange && host_->totalReceivedPackets - before < 256) break;
+    }
+    if (!pendingIn_.empty()) {
+        std::lock_guard<std::mutex> lock(inMutex_);
+        for (auto& e : pendingIn_) inbound_.push_back(std::move(e));
+        pendingIn_.clear();
+    }
+    deliverOutput();
+    enet_host_flush(host_);
+}
+
+void EnetIoShard::handle(int first, void* raw) {
+    ENetEvent& event = *static_cast<ENetEvent*>(raw);
+    for (int r = first; r > 0; r = enet_host_check_events(host_, &event)) {
+        switch (event.type) {
+            case ENET_EVENT_TYPE_CONNECT: {
+                ClientId id = static_cast<ClientId>(index_) + static_cast<ClientId>(count_) * ++nextLocal_;
+                event.peer->data = reinterpret_cast<void*>(static_cast<std::uintptr_t>(id));
+                // Never let ENet's throttle drop stream updates on its own.
+                enet_peer_throttle_configure(event.peer, ENET_PEER_PACKET_THROTTLE_INTERVAL,
+                                             ENET_PEER_PACKET_THROTTLE_ACCELERATION, 0);
+                enet_peer_timeout(event.peer, ENET_PEER_TIMEOUT_LIMIT, settings_.timeoutMinMs, settings_.timeoutMaxMs);
+                peers_[id] = event.peer;
+                ShardEvent e{ShardEvent::Type::Connected, id, clock_(), {}, peerAddress(event.peer)};
+                pendingIn_.push_back(std::move(e));
+                break;
+            }
+            case ENET_EVENT_TYPE_RECEIVE: {
+                ClientId id = idOf(event.peer);
+                ByteSpan data(event.packet->data, event.packet->dataLength);
+                if (id && peers_.count(id) && !answerPing(event.peer, data)) {
+                    ShardEvent e{ShardEvent::Type::Packet, id, clock_(), Bytes(data.begin(), data.end()), {}};
+                    pendingIn_.push_back(std::move(e));
+                }
+                enet_packet_destroy(event.packet);
+                break;
+            }
+            case ENET_EVENT_TYPE_DISCONNECT: {
+                ClientId id = idOf(event.peer);
+                if (!id) break;
+                event.peer->data = nullptr;
+                peers_.erase(id);
+                pendingIn_.push_back(ShardEvent{ShardEvent::Type::Disconnected, id, clock_(), {}, {}});
+                break;
+            }
+            case ENET_EVENT_TYPE_NONE: break;
+        }
+    }
+}
+
+bool EnetIoShard::answerPing(ENetPeer* peer, ByteSpan packet) {
+    // Only a datagram that is one ping and nothing else.
+    PacketSplitter split(packet, 64);
+    ByteSpan m, more;
+    if (!split.next(m) || split.next(more) || split.malformed()) return false;
+    auto message = decodeClientMessage(m, ProtocolLimits{});
+    const Ping* ping = message ? std::get_if<Ping>(&*message) : nullptr;
+    if (!ping) return false;
+    Bytes reply;
+    appendFramedMessage(reply, ServerMessage{Pong{ping->clientTimeMs, clock_()}});
+    ENetPacket* p = enet_packet_create(reply.data(), reply.size(), 0);
+    if (p && enet_peer_send(peer, kUnreliableChannel, p) < 0) enet_packet_destroy(p);
+    return true;
+}
+
+void EnetIoShard::deliverOutput() {
+    {
+        std::lock_guard<std::mutex> lock(outMutex_);
+        sending_.swap(outbound_);
+    }
+    for (auto& item : sending_) {
+        auto it = peers_.find(item.client);
+        if (it == peers_.end()) continue;
+        if (item.disconnect) {
+            enet_peer_disconnect_later(it->second, static_cast<std::uint32_t>(EnetCloseReason::Kicked));
+            peers_.erase(it);
+            continue;
+        }
+        bool reliable = item.delivery == Delivery::Reliable;
+        ENetPacket* p = enet_packet_create(item.data.data(), item.data.size(), reliable ? ENET_PACKET_FLAG_RELIABLE : 0);
+        if (p && enet_peer_send(it->second, reliable ? kReliableChannel : kUnreliableChannel, p) < 0)
+            enet_packet_destroy(p);
+    }
+    sending_.clear();
+}
+
+void EnetIoShard::takeEvents(std::vector<ShardEvent>& out) {
+    std::lock_guard<std::mutex> lock(inMutex_);
+    for (auto& e : inbound_) out.push_back(std::move(e));
+    inbound_.clear();
+}
+
+void EnetIoShard::give(std::vector<ShardOutput>& items) {
+    if (items.empty()) return;
+    std::lock_guard<std::mutex> lock(outMutex_);
+    for (auto& i : items) outbound_.push_back(std::move(i));
+    items.clear();
+}
+
+void EnetIoShard::stop(std::uint32_t graceMs) {
+    if (thread_.joinable()) thread_.join();
+    if (!host_) return;
+    deliverOutput();
+    for (auto& [id, peer] : peers_) enet_peer_disconnect(peer, static_cast<std::uint32_t>(EnetCloseReason::ServerStopping));
+    enet_host_flush(host_);
+    double until = clock_() + graceMs;
+    ENetEvent event;
+    while (!peers_.empty() && clock_() < until) {
+        for (int r = enet_host_service(host_, &event, 10); r > 0; r = enet_host_check_events(host_, &event)) {
+            if (event.type == ENET_EVENT_TYPE_DISCONNECT)
+                peers_.erase(idOf(event.peer));
+            else if (event.type == ENET_EVENT_TYPE_RECEIVE)
+                enet_packet_destroy(event.packet);
+        }
+    }
+    for (auto& [id, peer] : peers_) enet_peer_reset(peer);
+    peers_.clear();
+    enet_host_flush(host_);
+    enet_host_destroy(host_);
+    host_ = nullptr;
+}
+
+}  // namespace st
