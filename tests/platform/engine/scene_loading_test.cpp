@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+
 #include "probe.h"
 
 namespace st::test {
@@ -88,6 +92,46 @@ TEST_F(SceneLoadingTest, SyncLoadFromAComponentHappensAtTheEndOfTheFrame) {
     engine.frame();
     EXPECT_EQ(engine.activeScene().name(), "menu");
     EXPECT_EQ(journal.count("loading.late"), 1) << "the old scene finished its frame";
+}
+
+}  // namespace
+}  // namespace st::test
+
+namespace st::test {
+namespace {
+
+TEST(ScenePreferences, AValueWrittenInOneSceneIsReadInTheNext) {
+    auto dir = std::filesystem::temp_directory_path() / ("scene-prefs-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    const std::string file = (dir / "prefs.sqlite").string();
+    struct Reader : Component {
+        int seen = -1;
+        void awake() override { seen = engine().prefs().getInt("selectedDino"); }
+    };
+    Reader* reader = nullptr;
+    {
+        EngineConfig config = quietConfig();
+        config.prefsPath = file;
+        Engine engine(std::move(config));
+        engine.sceneRegistry().add("menu", [](Scene& s) {
+            struct Chooser : Component {
+                void update() override {
+                    engine().prefs().setInt("selectedDino", 3);
+                    engine().loadScene("Hra");
+                }
+            };
+            s.createObject("Menu").addComponent<Chooser>();
+        });
+        engine.sceneRegistry().add("Hra", [&](Scene& s) { reader = &s.createObject("Reader").addComponent<Reader>(); });
+        engine.loadScene("menu");
+        engine.frame();
+        ASSERT_NE(reader, nullptr);
+        EXPECT_EQ(reader->seen, 3);
+    }
+    // And it was written out on the way.
+    auto reopened = openPreferenceStore(file);
+    EXPECT_EQ(reopened->getInt("selectedDino"), 3);
+    std::filesystem::remove_all(dir);
 }
 
 }  // namespace
