@@ -94,7 +94,10 @@ st::LoadReport load(benchmark::State& state, const Child& server, std::uint16_t 
     o.playersPerRoom = static_cast<int>(state.range(1));
     o.rate = static_cast<double>(state.range(2));
     o.seconds = static_cast<double>(state.range(3));
-    o.threads = 8;
+    // Clients in four processes of three threads: one process of many
+    // client threads becomes the bottleneck before the service does.
+    o.threads = 12;
+    o.processes = 4;
     o.bare = bare;
     double startCpu = 0;
     o.onPhase = [&](const std::string& phase) {

@@ -2,6 +2,8 @@
 
 #include <enet/enet.h>
 #include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -55,6 +57,14 @@ public:
         return max_;
     }
     double max() const { return max_; }
+    const std::vector<std::uint64_t>& buckets() const { return buckets_; }
+    void mergeBuckets(const std::vector<std::uint64_t>& b, double max) {
+        for (std::size_t i = 0; i < b.size() && i < buckets_.size(); ++i) {
+            buckets_[i] += b[i];
+            count_ += b[i];
+        }
+        max_ = std::max(max_, max);
+    }
 
 private:
     std::vector<std::uint64_t> buckets_;
@@ -153,6 +163,7 @@ public:
 
 private:
     Phase phase() const { return static_cast<Phase>(shared_.phase.load(std::memory_order_relaxed)); }
+    std::string roomName(int room) const { return "bot room " + std::to_string(firstRoom_ + room); }
     Bot& bot(int room, int seat) { return bots_[static_cast<std::size_t>(room * o_.playersPerRoom + seat)]; }
 
     void send(Bot& b, const Bytes& packet, bool reliable) {
@@ -231,7 +242,7 @@ private:
                     options.properties = {{"MapName", NetValue("Hra")}, {"RoundDuration", NetValue(300)},
                                           {"GameMode", NetValue("DM")}};
                     options.listedProperties = {"MapName"};
-                    sendMessage(b, CreateRoom{"bot room " + std::to_string(firstRoom_ + b.room), options});
+                    sendMessage(b, CreateRoom{roomName(b.room), options});
                     b.stage = Bot::Stage::Joining;
                 }
             } else if (auto* joined = std::get_if<JoinedRoom>(&*m)) {
@@ -292,7 +303,7 @@ private:
         for (Bot& b : bots_) {
             if (b.stage == Bot::Stage::Lobby && !o_.idle && b.seat > 0 && roomOpen_[static_cast<std::size_t>(b.room)] &&
                 now >= b.retryAt) {
-                sendMessage(b, JoinRoom{"bot room " + std::to_string(firstRoom_ + b.room)});
+                sendMessage(b, JoinRoom{roomName(b.room)});
                 b.stage = Bot::Stage::Joining;
             }
             if (b.stage != Bot::Stage::Ready || !sending || o_.idle) continue;
@@ -355,9 +366,8 @@ private:
     std::vector<bool> roomOpen_;
 };
 
-}  // namespace
 
-LoadReport runLoad(const LoadOptions& options) {
+LoadReport runInThisProcess(const LoadOptions& options) {
     LoadReport report;
     if (!ensureEnetInitialized()) {
         report.errors = 1;
@@ -367,7 +377,7 @@ LoadReport runLoad(const LoadOptions& options) {
     int threads = std::max(1, std::min(options.threads, options.rooms));
     // Whole rooms per worker, so a room's players time each other on one thread.
     std::vector<std::unique_ptr<Worker>> workers;
-    int room = 0;
+    int room = options.firstRoom;
     for (int t = 0; t < threads; ++t) {
         int count = options.rooms / threads + (t < options.rooms % threads ? 1 : 0);
         workers.push_back(std::make_unique<Worker>(shared, room, count));
@@ -415,7 +425,132 @@ LoadReport runLoad(const LoadOptions& options) {
     report.latencyP50Ms = all.percentile(0.50);
     report.latencyP99Ms = all.percentile(0.99);
     report.latencyMaxMs = all.max();
+    report.latencyBuckets = all.buckets();
     return report;
+}
+
+// --- several processes: each runs a share of the rooms; they start their
+// load together on the parent's word and send back their counts.
+
+bool writeAll(int fd, const void* data, std::size_t n) {
+    const char* p = static_cast<const char*>(data);
+    while (n > 0) {
+        ssize_t w = write(fd, p, n);
+        if (w <= 0) return false;
+        p += w;
+        n -= static_cast<std::size_t>(w);
+    }
+    return true;
+}
+bool readAll(int fd, void* data, std::size_t n) {
+    char* p = static_cast<char*>(data);
+    while (n > 0) {
+        ssize_t r = read(fd, p, n);
+        if (r <= 0) return false;
+        p += r;
+        n -= static_cast<std::size_t>(r);
+    }
+    return true;
+}
+
+struct Counts {
+    std::int64_t clients, ready;
+    double seconds;
+    std::uint64_t sent, received, expected, callsSent, callsReceived, errors;
+    double maxMs;
+};
+
+LoadReport runInProcesses(const LoadOptions& options) {
+    int n = std::min(options.processes, options.rooms);
+    struct Child {
+        pid_t pid;
+        int toChild, fromChild;
+    };
+    std::vector<Child> children;
+    int room = options.firstRoom;
+    for (int k = 0; k < n; ++k) {
+        int rooms = options.rooms / n + (k < options.rooms % n ? 1 : 0);
+        int down[2], up[2];
+        if (pipe(down) != 0 || pipe(up) != 0) break;
+        pid_t pid = fork();
+        if (pid == 0) {
+            close(down[1]);
+            close(up[0]);
+            LoadOptions mine = options;
+            mine.processes = 1;
+            mine.firstRoom = room;
+            mine.rooms = rooms;
+            mine.threads = std::max(1, options.threads / n);
+            mine.onPhase = [&](const std::string& phase) {
+                if (phase != "ready") return;
+                char c = 'R';
+                writeAll(up[1], &c, 1);
+                readAll(down[0], &c, 1);  // the word to start
+            };
+            LoadReport r = runInThisProcess(mine);
+            Counts c{r.clients, r.ready, r.seconds, r.streamsSent, r.streamsReceived, r.streamsExpected,
+                     r.callsSent, r.callsReceived, r.errors, r.latencyMaxMs};
+            writeAll(up[1], &c, sizeof c);
+            writeAll(up[1], r.latencyBuckets.data(), r.latencyBuckets.size() * sizeof(std::uint64_t));
+            _exit(0);
+        }
+        close(down[0]);
+        close(up[1]);
+        children.push_back(Child{pid, down[1], up[0]});
+        room += rooms;
+    }
+    auto tell = [&](const char* phase) {
+        if (options.onPhase) options.onPhase(phase);
+    };
+    for (auto& c : children) {
+        char r;
+        readAll(c.fromChild, &r, 1);
+    }
+    tell("ready");
+    for (auto& c : children) {
+        char g = 'G';
+        writeAll(c.toChild, &g, 1);
+    }
+    auto sleepMs = [](double ms) { std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(ms)); };
+    if (!options.idle) sleepMs(options.warmupSeconds * 1000);
+    tell("measuring");
+    sleepMs(options.seconds * 1000);
+    tell("measured");
+
+    LoadReport report;
+    Histogram all;
+    for (auto& c : children) {
+        Counts counts{};
+        std::vector<std::uint64_t> buckets(Histogram().buckets().size());
+        if (!readAll(c.fromChild, &counts, sizeof counts) ||
+            !readAll(c.fromChild, buckets.data(), buckets.size() * sizeof(std::uint64_t))) {
+            report.errors += 1;
+        }
+        waitpid(c.pid, nullptr, 0);
+        close(c.toChild);
+        close(c.fromChild);
+        report.clients += static_cast<int>(counts.clients);
+        report.ready += static_cast<int>(counts.ready);
+        report.seconds = std::max(report.seconds, counts.seconds);
+        report.streamsSent += counts.sent;
+        report.streamsReceived += counts.received;
+        report.streamsExpected += counts.expected;
+        report.callsSent += counts.callsSent;
+        report.callsReceived += counts.callsReceived;
+        report.errors += counts.errors;
+        all.mergeBuckets(buckets, counts.maxMs);
+    }
+    report.latencyP50Ms = all.percentile(0.50);
+    report.latencyP99Ms = all.percentile(0.99);
+    report.latencyMaxMs = all.max();
+    report.latencyBuckets = all.buckets();
+    return report;
+}
+
+}  // namespace
+
+LoadReport runLoad(const LoadOptions& options) {
+    return options.processes > 1 ? runInProcesses(options) : runInThisProcess(options);
 }
 
 std::string LoadReport::json(const LoadOptions& o) const {

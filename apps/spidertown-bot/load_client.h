@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace st {
 
@@ -19,6 +20,10 @@ struct LoadOptions {
     double warmupSeconds = 2;
     double callIntervalSeconds = 5;  // a remote call per player this often
     int threads = 8;
+    // The load in several processes: one process of many client threads
+    // becomes the bottleneck well before the service does.
+    int processes = 1;
+    int firstRoom = 0;  // rooms are numbered from here
     std::string gameVersion = "0.9";
     // Only connect and say hello, then stay idle (for memory per idle client).
     bool idle = false;
@@ -41,6 +46,7 @@ struct LoadReport {
     std::uint64_t callsReceived = 0;
     double latencyP50Ms = 0, latencyP99Ms = 0, latencyMaxMs = 0;
     std::uint64_t errors = 0;
+    std::vector<std::uint64_t> latencyBuckets;  // 10 µs each, for merging reports
     double inPerSecond() const { return seconds > 0 ? (streamsSent + callsSent) / seconds : 0; }
     double outPerSecond() const { return seconds > 0 ? (streamsReceived + callsReceived) / seconds : 0; }
     std::uint64_t dropped() const { return streamsExpected > streamsReceived ? streamsExpected - streamsReceived : 0; }

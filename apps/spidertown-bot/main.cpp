@@ -17,7 +17,10 @@ int main(int argc, char** argv) {
     app.add_option("--rate", o.rate, "stream updates a second per player")->check(CLI::PositiveNumber)->capture_default_str();
     app.add_option("--seconds", o.seconds, "seconds measured")->check(CLI::Range(0.1, 3600.0))->capture_default_str();
     app.add_option("--warmup", o.warmupSeconds, "seconds of load before measuring")->capture_default_str();
-    app.add_option("--threads", o.threads, "client threads")->check(CLI::Range(1, 64))->capture_default_str();
+    app.add_option("--threads", o.threads, "client threads, over all processes")->check(CLI::Range(1, 64))->capture_default_str();
+    app.add_option("--processes", o.processes, "client processes sharing the rooms")
+        ->check(CLI::Range(1, 32))
+        ->capture_default_str();
     app.add_option("--call-interval", o.callIntervalSeconds, "seconds between two remote calls of a player")
         ->check(CLI::PositiveNumber)
         ->capture_default_str();
@@ -32,10 +35,6 @@ int main(int argc, char** argv) {
     }
     o.host = server.substr(0, colon);
     o.port = static_cast<std::uint16_t>(std::stoi(server.substr(colon + 1)));
-    // ENet allows 4,095 peers per host: each thread is one host.
-    int clients = o.rooms * o.playersPerRoom;
-    if (clients / o.threads > 4000) o.threads = clients / 4000 + 1;
-
     st::LoadReport report = st::runLoad(o);
     std::cout << report.json(o) << std::endl;
     return report.ready == report.clients ? 0 : 1;

@@ -159,6 +159,33 @@ TEST(ServerRules, BufferedCallsStopAtTheRoomsLimit) {
     EXPECT_EQ(h.server.stats().overLimit, 2u);
 }
 
+TEST(ServerRules, RoomListPushesSpaceOutUnderChurnButLoseNothing) {
+    ServerSettings s;
+    s.roomListIntervalMs = 100;
+    s.roomListBytesPerSecond = 1000;  // a tiny budget
+    ServerHarness h(s);
+    for (ClientId browser = 1; browser <= 2; ++browser) h.connect(browser, "browser");
+    h.advance(1000);
+    h.received(1);
+    h.received(2);
+    for (ClientId id = 10; id < 30; ++id) {
+        h.connect(id, "host");
+        h.sendMessages(id, {CreateRoom{"room " + std::to_string(id), RoomOptions{4, 0, {}, {}}}});
+    }
+    h.advance(100);
+    std::size_t seen = 0;
+    for (const auto& list : h.receivedOf<RoomList>(1)) seen += list.rooms.size();
+    EXPECT_EQ(seen, 20u);
+    // The last push cost more than the budget allows for a while.
+    h.sendMessages(10, {LeaveRoom{}});
+    h.advance(200);
+    EXPECT_TRUE(h.receivedOf<RoomList>(1).empty());
+    h.advance(3000);
+    auto later = h.receivedOf<RoomList>(1);
+    ASSERT_EQ(later.size(), 1u);
+    EXPECT_EQ(later[0].removed, (std::vector<std::string>{"room 10"}));
+}
+
 TEST(ServerRules, RandomPacketsNeverBreakTheService) {
     ServerHarness h;
     h.roomOfTwo();

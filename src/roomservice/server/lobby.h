@@ -39,7 +39,7 @@ public:
     // The pending update, which is then forgotten.
     RoomList takeChanges();
 
-    double lastListPushMs = -1e300;
+    double nextListPushMs = -1e300;
     double lastStatsPushMs = -1e300;
     LobbyStats lastStats{-1, -1};
 

@@ -557,14 +557,14 @@ LobbyStats RoomServer::statsOf(const Lobby& lobby) const { return LobbyStats{lob
 
 void RoomServer::pushLobbies(double nowMs) {
     for (auto& [version, lobby] : lobbies_) {
-        if (lobby->hasChanges() && nowMs - lobby->lastListPushMs >= settings_.roomListIntervalMs) {
-            lobby->lastListPushMs = nowMs;
+        if (lobby->hasChanges() && nowMs >= lobby->nextListPushMs) {
             RoomList changes = lobby->takeChanges();
-            if (!lobby->browsing().empty()) {
-                scratch_.clear();
-                encodeMessage(ServerMessage{changes}, scratch_);
-                for (ClientSession* c : lobby->browsing()) sendEncoded(*c, scratch_);
-            }
+            scratch_.clear();
+            encodeMessage(ServerMessage{changes}, scratch_);
+            for (ClientSession* c : lobby->browsing()) sendEncoded(*c, scratch_);
+            double cost = static_cast<double>(scratch_.size()) * static_cast<double>(lobby->browsing().size());
+            lobby->nextListPushMs =
+                nowMs + std::max(settings_.roomListIntervalMs, 1000.0 * cost / settings_.roomListBytesPerSecond);
         }
         if (nowMs - lobby->lastStatsPushMs >= settings_.lobbyStatsIntervalMs) {
             lobby->lastStatsPushMs = nowMs;

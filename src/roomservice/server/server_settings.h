@@ -25,6 +25,9 @@ struct ServerSettings {
     std::size_t maxDatagramBytes = 1200;
     std::size_t maxReliablePacketBytes = 32768;
     double roomListIntervalMs = 100;
+    // Room list changes go to every browsing client: while many rooms change
+    // in front of many browsers, pushes space out to stay within this.
+    double roomListBytesPerSecond = 2e6;
     double lobbyStatsIntervalMs = 1000;
     std::size_t roomListChunk = 200;
 };
