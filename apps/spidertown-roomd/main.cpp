@@ -27,6 +27,8 @@ void logLine(const std::string& text) {
 int main(int argc, char** argv) {
     st::HostSettings host;
     st::ServerSettings service;
+    // A thousand rooms of four at 10 Hz keep one ENet thread busy: spread the traffic.
+    host.ioThreads = 4;
     double statsSeconds = 10;
 
     CLI::App app{"Spider Town room service"};
