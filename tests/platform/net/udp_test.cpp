@@ -117,6 +117,46 @@ TEST(Udp, TwoPlayersExchangeStreams) {
     EXPECT_EQ(b.events.streams.back().values[0].get<NetVec3>()->x, 9.0f) << "sequenced: the last one arrives last";
 }
 
+TEST(Udp, ARoomSpreadOverSeveralIoThreadsStillMeets) {
+    HostSettings host = UdpService::shortTimeouts();
+    host.ioThreads = 3;
+    UdpService service(host);
+    std::vector<std::unique_ptr<UdpClient>> owned;
+    std::vector<UdpClient*> all;
+    for (int i = 0; i < 6; ++i) {
+        std::string name = "P";
+        name += std::to_string(i);
+        owned.push_back(std::make_unique<UdpClient>(service.port(), name));
+        all.push_back(owned.back().get());
+        all.back()->session.connect("0.9");
+    }
+    ASSERT_TRUE(pumpUntil(all, [&] {
+        for (auto* c : all)
+            if (!c->session.inLobby()) return false;
+        return true;
+    }));
+    all[0]->session.createRoom("CITY", lobbyRoom(8));
+    ASSERT_TRUE(pumpUntil(all, [&] { return all[0]->session.inRoom(); }));
+    for (int i = 1; i < 6; ++i) all[i]->session.joinRoom("CITY");
+    ASSERT_TRUE(pumpUntil(all, [&] { return all[0]->session.players().size() == 6; }));
+    std::vector<std::int32_t> views;
+    for (auto* c : all) {
+        views.push_back(c->session.allocateViewIds(1));
+        c->session.sendInstantiate(Instantiate{views.back(), 1, "Spider1", {}, {}, 0});
+    }
+    ASSERT_TRUE(pumpUntil(all, [&] {
+        for (auto* c : all)
+            if (c->events.created.size() < 5) return false;
+        return true;
+    }));
+    for (std::size_t i = 0; i < all.size(); ++i) all[i]->session.sendStreams(StreamBatch{{{views[i], {NetValue(int(i))}}}});
+    ASSERT_TRUE(pumpUntil(all, [&] {
+        for (auto* c : all)
+            if (c->events.streams.size() < 5) return false;
+        return true;
+    })) << "every player hears every other, whichever thread carries it";
+}
+
 // Starts the helper client in its own process and waits for it to be in the room.
 pid_t startHelper(std::uint16_t port, const std::string& room) {
     int out[2];
