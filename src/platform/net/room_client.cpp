@@ -310,6 +310,16 @@ void RoomClient::onCreateRoomFailed(FailureCode code, const std::string& message
 }
 void RoomClient::onJoinedRoom() {
     nextStreamSeconds_ = engine_.time().unscaledTime;
+    // A new room numbers its views afresh: copies left from an earlier room
+    // must not stand in for the new room's objects.
+    objects_.clear();
+    for (auto it = views_.begin(); it != views_.end();) {
+        NetworkView* v = it->second.get();
+        if (!v || v->destroyed() || !v->isSceneView())
+            it = views_.erase(it);
+        else
+            ++it;
+    }
     notify([](RoomCallbacks& r) { r.onJoinedRoom(); });
 }
 void RoomClient::onJoinRoomFailed(FailureCode code, const std::string& message) {

@@ -220,5 +220,25 @@ TEST_F(RoomClientInEngine, SceneObjectsCarryCallsWrittenByTheMaster) {
     EXPECT_EQ(echoes[1]->heard, 1);
 }
 
+TEST_F(RoomClientInEngine, CopiesFromAnEarlierRoomDoNotStandInForTheNextRoomsObjects) {
+    Game& a = inRoom("A", "FIRST");
+    Game& b = inRoom("B", "FIRST");
+    GameObject* old = a.room->instantiate("Spider1", {}, Quat::identity());
+    settle();
+    ASSERT_EQ(creatures(b).size(), 1u);
+    std::int32_t oldView = old->getComponent<NetworkView>()->viewId();
+    // B moves on; its copy of A's creature stays behind in its scene.
+    b.room->session().leaveRoom();
+    settle();
+    Game& c = inRoom("C", "SECOND");
+    b.room->session().joinRoom("SECOND");
+    settle();
+    GameObject* fresh = c.room->instantiate("Spider1", {7, 0, 0}, Quat::identity());
+    settle();
+    EXPECT_EQ(fresh->getComponent<NetworkView>()->viewId(), oldView) << "actor 1 of a new room, its first id";
+    ASSERT_EQ(creatures(b).size(), 2u) << "a new copy beside the stale one";
+    EXPECT_EQ(b.room->findView(oldView)->transform().position(), (Vec3{7, 0, 0}));
+}
+
 }  // namespace
 }  // namespace st::test
