@@ -10,6 +10,8 @@ int parseAppOptions(int argc, char** argv, AppOptions& o, bool& done) {
     std::uint64_t seed = 0;
     CLI::App app{"Spider Town"};
     app.add_option("--scene", o.scene, "scene to start in (default: the first one)");
+    app.add_option("--server", o.server, "room service address (default: run one inside the game)");
+    app.add_option("--server-port", o.serverPort, "room service UDP port")->check(CLI::Range(1, 65535));
     app.add_option("--prefs", o.prefsPath, "preference store file (default: in the user's data folder)");
     app.add_option("--frames", o.frames, "quit after this many frames")->check(CLI::PositiveNumber);
     app.add_option("--screenshot", o.screenshot, "save the last frame as a PNG file");

@@ -17,6 +17,8 @@ struct AppOptions {
     bool preferGles = false;
     bool listScenes = false;
     std::optional<std::uint64_t> seed;
+    std::string server;            // room service address; empty: run it in this process
+    std::uint16_t serverPort = 0;  // 0: the default port
 };
 
 constexpr int kExitBadArguments = 2;

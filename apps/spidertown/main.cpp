@@ -9,6 +9,7 @@
 #include "platform/desktop/desktop_runtime.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/time.h"
+#include "platform/net/room_client.h"
 #include "platform/prefs/preference_store.h"
 
 namespace {
@@ -61,6 +62,11 @@ int main(int argc, char** argv) {
             return st::app::kExitRendererFailed;
         }
         engine.log().info("drawing with " + desktop->window().glDescription());
+        // Rooms: the service starts inside the game on the first connect unless an address is given.
+        st::RoomClientSettings room;
+        room.serverAddress = opt.server;
+        if (opt.serverPort) room.port = opt.serverPort;
+        engine.addSystem(std::make_unique<st::RoomClient>(engine, room));
         st::registerGameScenes(engine);
         std::string scene = startScene(engine, opt.scene);
         if (!engine.hasScene(scene)) {
