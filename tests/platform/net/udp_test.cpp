@@ -11,6 +11,7 @@
 #include <chrono>
 #include <functional>
 #include <random>
+#include <set>
 #include <thread>
 
 #include "platform/engine/engine.h"
@@ -138,7 +139,12 @@ TEST(Udp, ARoomSpreadOverSeveralIoThreadsStillMeets) {
     all[0]->session.createRoom("CITY", lobbyRoom(8));
     ASSERT_TRUE(pumpUntil(all, [&] { return all[0]->session.inRoom(); }));
     for (int i = 1; i < 6; ++i) all[i]->session.joinRoom("CITY");
-    ASSERT_TRUE(pumpUntil(all, [&] { return all[0]->session.players().size() == 6; }));
+    // Everyone must be in before creating: a client still joining has no room to create in.
+    ASSERT_TRUE(pumpUntil(all, [&] {
+        for (auto* c : all)
+            if (!c->session.inRoom() || c->session.players().size() != 6) return false;
+        return true;
+    }));
     std::vector<std::int32_t> views;
     for (auto* c : all) {
         views.push_back(c->session.allocateViewIds(1));
@@ -149,12 +155,22 @@ TEST(Udp, ARoomSpreadOverSeveralIoThreadsStillMeets) {
             if (c->events.created.size() < 5) return false;
         return true;
     }));
-    for (std::size_t i = 0; i < all.size(); ++i) all[i]->session.sendStreams(StreamBatch{{{views[i], {NetValue(int(i))}}}});
-    ASSERT_TRUE(pumpUntil(all, [&] {
-        for (auto* c : all)
-            if (c->events.streams.size() < 5) return false;
+    auto heardEveryOther = [&] {
+        for (auto* c : all) {
+            std::set<std::int32_t> from;
+            for (auto& st : c->events.streams) from.insert(st.viewId);
+            if (from.size() < 5) return false;
+        }
         return true;
-    })) << "every player hears every other, whichever thread carries it";
+    };
+    // Streams are unreliable, so owners keep sending as they do every tick.
+    bool heard = false;
+    for (int round = 0; round < 100 && !heard; ++round) {
+        for (std::size_t i = 0; i < all.size(); ++i)
+            all[i]->session.sendStreams(StreamBatch{{{views[i], {NetValue(int(i))}}}});
+        heard = pumpUntil(all, heardEveryOther, 30);
+    }
+    EXPECT_TRUE(heard) << "every player hears every other, whichever thread carries it";
 }
 
 // Starts the helper client in its own process and waits for it to be in the room.
