@@ -24,15 +24,8 @@ struct RoomMember {
     bool active() const { return client != nullptr; }
 };
 
-struct NetObject {
-    std::int32_t viewId = 0;
-    std::uint8_t viewCount = 1;
-    std::int32_t owner = 0;
-    std::string templateName;
-    NetVec3 position;
-    NetQuat rotation;
-    std::uint8_t group = 0;
-};
+// The room keeps each network object just as it announces it to late joiners.
+using NetObject = ObjectCreated;
 
 struct BufferedCall {
     std::int32_t objectViewId = 0;  // the object's first view id, or a scene view id

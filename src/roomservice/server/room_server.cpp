@@ -325,7 +325,7 @@ void RoomServer::onInstantiate(ClientSession& c, Instantiate& m) {
     o.position = m.position;
     o.rotation = m.rotation;
     o.group = m.group;
-    ObjectCreated event{o.viewId, o.viewCount, o.owner, o.templateName, o.position, o.rotation, o.group};
+    const ObjectCreated event = o;
     room.addObject(std::move(o));
     broadcast(room, event, c.actor);
 }
@@ -451,7 +451,7 @@ void RoomServer::enterRoom(ClientSession& c, Room& room, bool created, double no
     send(c, joined);
     // A late joiner gets every object, then the buffered calls in send order.
     for (const NetObject* o : room.objectsInOrder())
-        send(c, ObjectCreated{o->viewId, o->viewCount, o->owner, o->templateName, o->position, o->rotation, o->group});
+        send(c, *o);
     for (const auto& call : room.bufferedCalls()) sendEncoded(c, call.event);
 
     broadcast(room, PlayerJoined{infoOf(me)}, me.actor);
