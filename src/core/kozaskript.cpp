@@ -6,7 +6,7 @@
 #include "core/level_results.h"
 #include "core/level_texts.h"
 #include "core/preference_keys.h"
-#include "core/species_table.h"
+#include "core/dino_figures.h"
 #include "platform/ads/interstitial_ads.h"
 #include "platform/engine/engine.h"
 #include "platform/kits/virtual_joystick.h"

@@ -1,4 +1,4 @@
-#include "core/species_table.h"
+#include "core/dino_figures.h"
 
 #include <array>
 #include <utility>
