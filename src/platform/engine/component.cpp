@@ -54,11 +54,13 @@ void Component::onMessage(const std::string& name, MessageHandler handler) {
 
 bool Component::handleMessage(const std::string& name, const MessageArgs& args) {
     bool handled = false;
-    for (auto& [n, h] : handlers_)
-        if (n == name) {
-            h(args);
-            handled = true;
-        }
+    // A handler may register more handlers: index loop, and call a copy.
+    for (std::size_t i = 0; i < handlers_.size(); ++i) {
+        if (handlers_[i].first != name) continue;
+        MessageHandler h = handlers_[i].second;
+        h(args);
+        handled = true;
+    }
     return handled;
 }
 

@@ -19,8 +19,11 @@ Engine::Engine(EngineConfig config) : config_(std::move(config)), random_(config
 
 Engine::~Engine() {
     // Components go before the systems they may use.
-    for (auto* scene : {active_.get(), kept_.get()})
-        for (GameObject* o : scene->roots()) destroyNow(*o);
+    {
+        DrainScope draining(*this);
+        for (auto* scene : {active_.get(), kept_.get()})
+            for (GameObject* o : scene->roots()) destroyNow(*o);
+    }
     behaviours_.clear();
     active_.reset();
     kept_.reset();
@@ -130,6 +133,8 @@ void Engine::endOfFrame() {
 }
 
 void Engine::processDestroyQueue() {
+    const bool outermost = !draining_;
+    DrainScope draining(*this);
     // Destroying may queue more destroys (a component's onDestroy).
     while (!destroyQueue_.empty() || !componentDestroyQueue_.empty()) {
         std::vector<Ref<Component>> comps;
@@ -141,13 +146,16 @@ void Engine::processDestroyQueue() {
         for (auto& o : objs)
             if (GameObject* p = o.get(); p && !p->destroyed()) destroyNow(*p);
     }
-    behaviours_.erase(std::remove_if(behaviours_.begin(), behaviours_.end(), [](Component* c) { return c->destroyed_; }),
-                      behaviours_.end());
-    pendingStarts_.erase(
-        std::remove_if(pendingStarts_.begin(), pendingStarts_.end(), [](Component* c) { return c->destroyed_; }),
-        pendingStarts_.end());
+    if (!outermost) return;
+    purgeDestroyed();
     active_->removeDestroyed();
     kept_->removeDestroyed();
+}
+
+void Engine::purgeDestroyed() {
+    auto gone = [](Component* c) { return c->destroyed_; };
+    behaviours_.erase(std::remove_if(behaviours_.begin(), behaviours_.end(), gone), behaviours_.end());
+    pendingStarts_.erase(std::remove_if(pendingStarts_.begin(), pendingStarts_.end(), gone), pendingStarts_.end());
 }
 
 // ------------------------------------------------------------- lifecycle
@@ -174,7 +182,9 @@ void Engine::objectActivated(GameObject& obj) {
 }
 
 void Engine::objectDeactivated(GameObject& obj) {
-    for (auto& c : obj.components_) {
+    // Index loop with a held copy: a hook may add components.
+    for (std::size_t i = 0; i < obj.components_.size(); ++i) {
+        auto c = obj.components_[i];
         if (!c->awakened_ || c->destroyed_) continue;
         if (c->enabled_) c->onDisable();
         routines_.stopAll(c.get());
@@ -225,13 +235,13 @@ void Engine::destroy(GameObject* obj, float delay) {
     if (obj->destroyQueued_) return;
     obj->destroyQueued_ = true;
     destroyQueue_.push_back(Ref<GameObject>(obj));
-    if (!inFrame_) processDestroyQueue();
+    if (!inFrame_ && !draining_) processDestroyQueue();
 }
 
 void Engine::destroy(Component* component) {
     if (!component || component->destroyed_) return;
     componentDestroyQueue_.push_back(Ref<Component>(component));
-    if (!inFrame_) processDestroyQueue();
+    if (!inFrame_ && !draining_) processDestroyQueue();
 }
 
 void Engine::destroyComponentNow(Component& c) {
@@ -253,12 +263,14 @@ void Engine::destroyNow(GameObject& obj) {
     // Children first, so a parent's onDestroy sees a finished subtree.
     std::vector<Transform*> kids = obj.transform().children();
     for (Transform* k : kids) destroyNow(k->gameObject());
-    for (auto& c : obj.components_) {
+    for (std::size_t i = 0; i < obj.components_.size(); ++i) {
+        auto c = obj.components_[i];
         if (c->destroyed_) continue;
         if (c->awakened_ && c->enabled_ && obj.activeInHierarchy()) c->onDisable();
     }
     obj.destroyed_ = true;
-    for (auto& c : obj.components_) {
+    for (std::size_t i = 0; i < obj.components_.size(); ++i) {
+        auto c = obj.components_[i];
         if (c->destroyed_) continue;
         c->destroyed_ = true;
         if (c->awakened_) c->onDestroy();
@@ -372,12 +384,11 @@ void Engine::activateLoadedScene() {
     forEachSystem([&](EngineSystem& s) { s.sceneUnloading(*this); });
     prefs_->flush();
     // Everything of the old scene goes; kept objects live in their own scene.
-    for (GameObject* o : active_->roots()) destroyNow(*o);
-    behaviours_.erase(std::remove_if(behaviours_.begin(), behaviours_.end(), [](Component* c) { return c->destroyed_; }),
-                      behaviours_.end());
-    pendingStarts_.erase(
-        std::remove_if(pendingStarts_.begin(), pendingStarts_.end(), [](Component* c) { return c->destroyed_; }),
-        pendingStarts_.end());
+    {
+        DrainScope draining(*this);
+        for (GameObject* o : active_->roots()) destroyNow(*o);
+    }
+    purgeDestroyed();
     active_ = std::move(load->staging);
     if (--active_->buildDepth_ == 0) active_->birthPending();
     if (load->async) {
@@ -387,11 +398,18 @@ void Engine::activateLoadedScene() {
     forEachSystem([&](EngineSystem& s) { s.sceneLoaded(*this); });
     std::string name = active_->name();
     int index = active_->buildIndex();
-    for (auto* scene : {active_.get(), kept_.get()})
-        for (GameObject* o : scene->objects())
-            if (o->activeInHierarchy())
-                for (auto& c : o->components())
+    {
+        DrainScope draining(*this);
+        for (auto* scene : {active_.get(), kept_.get()})
+            for (GameObject* o : scene->objects()) {
+                if (!o->activeInHierarchy()) continue;
+                for (std::size_t i = 0; i < o->components().size(); ++i) {
+                    auto c = o->components()[i];
                     if (c->awakened() && c->isActiveAndEnabled()) c->onSceneLoaded(name, index);
+                }
+            }
+    }
+    if (!inFrame_) processDestroyQueue();
 }
 
 }  // namespace st

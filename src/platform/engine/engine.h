@@ -142,6 +142,7 @@ private:
     void fixedSteps();
     void endOfFrame();
     void processDestroyQueue();
+    void purgeDestroyed();
     void destroyNow(GameObject& obj);
     void destroyComponentNow(Component& c);
     void switchScene();
@@ -182,6 +183,17 @@ private:
     std::unique_ptr<PendingLoad> load_;
     bool quitRequested_ = false;
     bool inFrame_ = false;
+    // While objects are being torn down, further destroys only queue, so
+    // nothing is freed under a loop that is still walking it.
+    bool draining_ = false;
+    struct DrainScope {
+        explicit DrainScope(Engine& e) : engine(e), outer(!e.draining_) { e.draining_ = true; }
+        ~DrainScope() {
+            if (outer) engine.draining_ = false;
+        }
+        Engine& engine;
+        bool outer;
+    };
 };
 
 }  // namespace st

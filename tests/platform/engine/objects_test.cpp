@@ -174,3 +174,65 @@ TEST(Templates, CopiesAreFreshGraphsPlacedWhereAsked) {
 
 }  // namespace
 }  // namespace st::test
+
+namespace st::test {
+namespace {
+
+// A component that takes another object down with it, and one that adds a
+// component while being switched off: teardown must survive both.
+struct TakesPartnerDown : Component {
+    Ref<GameObject> partner;
+    void onDestroy() override {
+        if (partner) engine().destroy(partner.get());
+    }
+};
+struct AddsOnDisable : Component {
+    void onDisable() override { gameObject().addComponent<Component>(); }
+};
+
+TEST(Destroy, NestedDestroysOutsideAFrameAndAtShutdown) {
+    Journal j;
+    {
+        Engine engine(quietConfig());
+        GameObject& a = engine.createObject("a");
+        GameObject& b = engine.createObject("b");
+        b.addComponent<Probe>(j, "b");
+        a.addComponent<TakesPartnerDown>().partner = Ref<GameObject>(b);
+        a.addComponent<AddsOnDisable>();
+        a.addComponent<Probe>(j, "a");
+        Ref<GameObject> aRef(a), bRef(b);
+        engine.destroy(&a);
+        EXPECT_FALSE(aRef);
+        EXPECT_FALSE(bRef);
+        EXPECT_EQ(j.count("a.destroy"), 1);
+        EXPECT_EQ(j.count("b.destroy"), 1);
+
+        // The same chain when the engine closes.
+        GameObject& c = engine.createObject("c");
+        GameObject& d = engine.createObject("d");
+        d.addComponent<Probe>(j, "d");
+        c.addComponent<TakesPartnerDown>().partner = Ref<GameObject>(d);
+        c.addComponent<AddsOnDisable>();
+    }
+    EXPECT_EQ(j.count("d.destroy"), 1);
+}
+
+TEST(Messages, AHandlerMayRegisterMoreHandlers) {
+    Engine engine(quietConfig());
+    struct Growing : Component {
+        int calls = 0;
+        void awake() override {
+            onMessage("ping", [this](const MessageArgs&) {
+                ++calls;
+                for (int i = 0; i < 8; ++i) onMessage("other" + std::to_string(i), [](const MessageArgs&) {});
+            });
+        }
+    };
+    auto& g = engine.createObject("g").addComponent<Growing>();
+    EXPECT_TRUE(g.gameObject().sendMessage("ping"));
+    EXPECT_TRUE(g.gameObject().sendMessage("ping"));
+    EXPECT_EQ(g.calls, 2);
+}
+
+}  // namespace
+}  // namespace st::test
