@@ -1,3 +1,4 @@
+#include <cstdint>
 #include <random>
 
 #include "server_harness.h"
@@ -50,6 +51,7 @@ TEST(ServerRules, ViewIdsMustComeFromTheCreatorsOwnBlock) {
         {"no template", {2000010, 1, "", {}, {}, 0}, false},
         {"no views", {2000011, 0, "Spider1", {}, {}, 0}, false},
         {"several views", {2000020, 3, "Spider1", {}, {}, 0}, true},
+        {"ids summing past the largest int", {INT32_MAX - 1, 3, "Spider1", {}, {}, 0}, false},
     };
     for (const auto& c : cases) {
         h.sendMessages(2, {c.message});
@@ -61,6 +63,21 @@ TEST(ServerRules, ViewIdsMustComeFromTheCreatorsOwnBlock) {
     // Every view of an object is its owner's to stream.
     h.sendMessages(2, {StreamBatch{{{2000022, {NetValue(1)}}}}});
     EXPECT_EQ(h.receivedOf<StreamBatch>(1).size(), 1u);
+}
+
+TEST(ServerRules, NewGameVersionsStopAtTheLobbyLimit) {
+    ServerSettings settings;
+    settings.maxLobbies = 3;
+    ServerHarness h(settings);
+    for (ClientId id = 1; id <= 3; ++id) h.connect(id, "P", "v" + std::to_string(id));
+    h.connect(4, "Q", "v2");  // a known version still gets in
+    EXPECT_TRUE(h.disconnected.empty());
+    h.connect(5, "R", "v99");
+    auto refused = h.receivedOf<Refused>(5);
+    ASSERT_EQ(refused.size(), 1u);
+    EXPECT_EQ(refused[0].code, FailureCode::ServerFull);
+    EXPECT_TRUE(h.disconnected.count(5));
+    EXPECT_FALSE(h.disconnected.count(4));
 }
 
 TEST(ServerRules, MalformedMessagesAreDroppedAndCountedWhileTheRestIsServed) {

@@ -1,6 +1,7 @@
 #include "roomservice/server/room_server.h"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace st {
 namespace {
@@ -179,6 +180,8 @@ void RoomServer::onHello(ClientSession& c, Hello& m, double nowMs) {
     }
     if (m.protocol != kProtocolVersion)
         return close(c, FailureCode::ProtocolMismatch, "This client speaks another protocol version.", nowMs);
+    if (!lobbies_.count(m.gameVersion) && static_cast<int>(lobbies_.size()) >= settings_.maxLobbies)
+        return close(c, FailureCode::ServerFull, "This service takes no further game versions.", nowMs);
     c.name = std::move(m.playerName);
     c.lobby = &lobbyFor(m.gameVersion);
     ++c.lobby->online;
@@ -305,7 +308,13 @@ void RoomServer::onInstantiate(ClientSession& c, Instantiate& m) {
     Room& room = *c.room;
     // Ids come from the sender's own block, so two clients never pick the same.
     std::int32_t first = m.viewId;
-    std::int32_t last = first + m.viewCount - 1;
+    // Summed wide: both come from the client, and an overflow must not pass the checks.
+    const std::int64_t wideLast = static_cast<std::int64_t>(first) + m.viewCount - 1;
+    if (wideLast > INT32_MAX) {
+        ++stats_.refused;
+        return send(c, ObjectDestroyed{m.viewId});
+    }
+    std::int32_t last = static_cast<std::int32_t>(wideLast);
     bool valid = m.viewCount >= 1 && m.viewCount <= settings_.limits.maxViewsPerObject && first > 0 &&
                  last >= first && actorOfViewId(first) == c.actor && actorOfViewId(last) == c.actor &&
                  first % kViewIdsPerActor != 0 && !m.templateName.empty() && room.viewsFree(first, m.viewCount);

@@ -11,6 +11,8 @@ struct ServerSettings {
     int maxPlayersPerRoom = 64;
     int maxPlayerTtlMs = 300000;
     int maxRoomsPerLobby = 10000;
+    // Each game version a client names opens a lobby; past this a new version is refused.
+    int maxLobbies = 32;
     int maxObjectsPerRoom = 1000;
     int maxBufferedCallsPerRoom = 2000;
     // Messages a client may send: a sustained rate and a burst above it.
