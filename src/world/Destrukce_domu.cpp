@@ -47,9 +47,9 @@ void Destrukce_domu::awake() {
 void Destrukce_domu::start() {
     Skore = zivotnost;
     audio = gameObject().getComponent<AudioSource>();
+    sourcePosition = transform().position();
     auto* renderer = gameObject().getComponent<MeshRenderer>();
     if (renderer && renderer->mesh) {
-        sourcePosition = transform().position();
         bounds = renderer->mesh->bounds;
         height = bounds.size().y;
     }
@@ -133,7 +133,8 @@ void Destrukce_domu::beginCollapse() {
 
 void Destrukce_domu::stepCollapse() {
     Vec3 pos = transform().position();
-    float f = std::max(0.f, 1 - (sourcePosition.y - pos.y) / height);
+    // A building without a mesh has no height: nothing to shake, it just goes.
+    float f = height > 0 ? std::max(0.f, 1 - (sourcePosition.y - pos.y) / height) : 0.f;
 
     Vec3 v = engine().random().onUnitSphere() * shakeIntensity;
     shakeVector = Vec3{v.x, 0, v.z}.normalized();

@@ -200,6 +200,26 @@ TEST_F(BuildingTest, WithoutEffectTemplatesTheCollapseStillPays) {
     EXPECT_EQ(engine.prefs().getInt(keys::kSkoreDomy), 40);
 }
 
+TEST_F(BuildingTest, ABuildingWithoutAMeshFallsAtOnceAndStaysInPlace) {
+    makeBuilding(10);
+    house->getComponent<MeshRenderer>()->mesh = nullptr;
+    setUtok(1);
+    Ref<GameObject> alive = house;
+    bool finite = true;
+    for (int i = 0; i < 120 && alive; ++i) {
+        engine.frame();
+        if (alive) {
+            Vec3 p = alive->transform().position();
+            finite = finite && std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
+            EXPECT_NEAR(p.x, kRest.x, 1e-4f);
+            EXPECT_NEAR(p.z, kRest.z, 1e-4f);
+        }
+    }
+    EXPECT_TRUE(finite) << "no shake offset divided by a zero height";
+    EXPECT_FALSE(alive);
+    EXPECT_EQ(engine.prefs().getInt(keys::kSkoreDomy), 40);
+}
+
 TEST_F(BuildingTest, OnlyThePlayersColliderHits) {
     makeBuilding(100);
     setUtok(2);
