@@ -166,14 +166,17 @@ TEST(ServerRules, StreamUpdatesThatWouldNotFitADatagramAreDropped) {
     EXPECT_EQ(h.server.stats().overLimit, 1u);
 }
 
-TEST(ServerRules, BufferedCallsStopAtTheRoomsLimit) {
+TEST(ServerRules, BufferedCallsStopAtTheRoomsLimitButStillReachThePlayersThere) {
     ServerSettings s;
     s.maxBufferedCallsPerRoom = 3;
     ServerHarness h(s);
     h.roomOfTwo();
     for (int i = 0; i < 5; ++i) h.sendMessages(1, {RemoteCall{42, "Shake", RpcTarget::All, true, {}}});
-    EXPECT_EQ(h.receivedOf<RemoteCallEvent>(2).size(), 3u);
+    EXPECT_EQ(h.receivedOf<RemoteCallEvent>(2).size(), 5u) << "a full buffer must not silence the room";
     EXPECT_EQ(h.server.stats().overLimit, 2u);
+    h.connect(3, "Late");
+    h.sendMessages(3, {JoinRoom{"CITY"}});
+    EXPECT_EQ(h.receivedOf<RemoteCallEvent>(3).size(), 3u) << "late joiners get what was kept";
 }
 
 TEST(ServerRules, RoomListPushesSpaceOutUnderChurnButLoseNothing) {

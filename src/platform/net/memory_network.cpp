@@ -177,7 +177,7 @@ void MemoryNetwork::disconnect(ClientId client) {
     l->open = false;
     TransportEvent e;
     e.type = TransportEvent::Type::Disconnected;
-    e.cause = DisconnectCause::ServerClosed;
+    e.cause = DisconnectCause::Kicked;  // as the UDP transport reports a cut-off
     l->toClient.push_back({now_ + l->down, e});
 }
 

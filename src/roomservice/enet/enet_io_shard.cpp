@@ -214,6 +214,7 @@ void EnetIoShard::stop(std::uint32_t graceMs) {
     deliverOutput();
     for (auto& [id, peer] : peers_) enet_peer_disconnect(peer, static_cast<std::uint32_t>(EnetCloseReason::ServerStopping));
     enet_host_flush(host_);
+    if (!clock_) return;  // never ran: nobody to wait for
     double until = clock_() + graceMs;
     ENetEvent event;
     while (!peers_.empty() && clock_() < until) {

@@ -374,11 +374,11 @@ void RoomServer::onRemoteCall(ClientSession& c, RemoteCall& m) {
     scratch_.clear();
     encodeMessage(ServerMessage{RemoteCallEvent{m.viewId, c.actor, std::move(m.method), std::move(m.args)}}, scratch_);
     if (m.buffered && m.target != RpcTarget::MasterClient) {
-        if (room.bufferedCount() >= settings_.maxBufferedCallsPerRoom) {
+        // A full buffer costs late joiners this call, but the players here still get it.
+        if (room.bufferedCount() >= settings_.maxBufferedCallsPerRoom)
             ++stats_.overLimit;
-            return;
-        }
-        room.buffer(BufferedCall{o ? o->viewId : m.viewId, scratch_});
+        else
+            room.buffer(BufferedCall{o ? o->viewId : m.viewId, scratch_});
     }
     if (m.target == RpcTarget::MasterClient) {
         // A master sending to itself has run the call already.
