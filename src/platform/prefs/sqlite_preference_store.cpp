@@ -118,7 +118,10 @@ std::vector<PrefEntry> SqlitePreferenceStore::entries() const {
 
 void SqlitePreferenceStore::flush() {
     if (dirty_.empty() || !db_) return;
-    if (writeDirtyKeys()) dirty_.clear();
+    if (writeDirtyKeys()) {
+        dirty_.clear();
+        failing_ = false;
+    }
 }
 
 bool SqlitePreferenceStore::writeDirtyKeys() {
@@ -163,7 +166,9 @@ bool SqlitePreferenceStore::writeDirtyKeys() {
 }
 
 void SqlitePreferenceStore::reportFailure(const std::string& doing) {
-    if (!reportError_) return;
+    // The engine flushes every frame: one line per run of failures, not sixty a second.
+    if (!reportError_ || failing_) return;
+    failing_ = true;
     reportError_("preferences: could not save to " + path_ + " (" + doing + ": " + sqliteMessage(db_.get()) +
                  "); the changes are kept for the next save");
 }

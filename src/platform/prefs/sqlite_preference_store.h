@@ -35,6 +35,7 @@ private:
     void store(const std::string& key, PrefValue value);
     bool writeDirtyKeys();
     void reportFailure(const std::string& doing);
+    bool failing_ = false;  // saves fail since the last good one: said once
 
     SqliteConnection db_;
     SqliteStatement upsert_;

@@ -38,6 +38,7 @@ TEST_F(FlushFailureTest, FailedFlushReportsKeepsChangesAndALaterFlushSavesThem) 
     store->deleteKey("FirstStartGameee");
     lock();
     store->flush();
+    store->flush();  // every frame tries again, and says so only once
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_NE(errors.lines()[0].find(path), std::string::npos) << errors.lines()[0];
     EXPECT_EQ(store->getInt("skore"), 250);
@@ -46,13 +47,20 @@ TEST_F(FlushFailureTest, FailedFlushReportsKeepsChangesAndALaterFlushSavesThem) 
     unlock();
     store->flush();
     EXPECT_EQ(errors.size(), 1u);
+    store->setInt("skore", 300);
+    lock();
+    store->flush();
+    EXPECT_EQ(errors.size(), 2u) << "a new run of failures is reported again";
+    unlock();
+    store->flush();
+    store->setInt("skore", 250);
     store.reset();
 
     auto reopened = openPreferenceStore(path, errors.reporter());
     EXPECT_EQ(reopened->getInt("skore"), 250);
     EXPECT_FALSE(reopened->hasKey("FirstStartGameee"));
     EXPECT_EQ(reopened->getString("PlayerName"), "Ann");
-    EXPECT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors.size(), 2u) << "reopening adds no error";
 }
 
 TEST_F(FlushFailureTest, FlushWithNothingChangedDoesNotTouchTheFile) {
