@@ -114,8 +114,10 @@ void buildCar(Scene& s, int i, int count) {
 
 void buildTownsperson(Scene& s, int i, Vec3 spot) {
     const bool male = i % 2 == 0;
-    GameObject& home = at(s, "Home" + std::to_string(i), spot);
-    GameObject& person = at(s, male ? "Man" : "Woman", spot + Vec3{0, 0.9f, 0}, &home, male ? "male" : "female");
+    // Home stands where the person stands, so a knock-out (which sets them down at home) stays on the ground.
+    const Vec3 standing = spot + Vec3{0, 0.9f, 0};
+    GameObject& home = at(s, "Home" + std::to_string(i), standing);
+    GameObject& person = at(s, male ? "Man" : "Woman", standing, &home, male ? "male" : "female");
     auto& capsule = person.addComponent<CapsuleCollider>();
     capsule.setRadius(0.35f);
     capsule.setHeight(1.8f);

@@ -342,7 +342,9 @@ void kozaskript::exploze() {
 
 // --- joystick ---
 
-void kozaskript::setJoystickSpeed(float speed) { joystick->forward().speed = speed; }
+void kozaskript::setJoystickSpeed(float speed) {
+    if (joystick) joystick->forward().speed = speed;
+}
 
 float kozaskript::joystickDeflection() const { return joystick ? joystick->forward().deflection() : 0.0f; }
 
