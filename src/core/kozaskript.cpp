@@ -22,6 +22,7 @@
 #include "platform/ui/label.h"
 #include "platform/ui/sprite.h"
 #include "world/Destrukce_domu.h"
+#include "world/area_explosion.h"
 #include "world/vypniPostavu.h"
 
 namespace st {
@@ -327,17 +328,8 @@ void kozaskript::DoselBonus() {
 }
 
 void kozaskript::exploze() {
-    const Vec3 center = transform().position();
-    const float r = explosionRadius;
-    PhysicsWorld& physics = physicsOf(engine());
-    for (Collider* c : physics.overlapSphere(center, r)) {
-        const Vec3 p = c->closestPointOnBounds(center);
-        const float k = std::clamp((p - center).length() / r, 0.0f, 1.0f);
-        if (!isRemote) c->gameObject().sendMessageUpwards("ApplyDamage", {(1 - k) * explosionDamage});
-    }
-    for (Collider* c : physics.overlapSphere(center, r))
-        if (Rigidbody* body = c->gameObject().getComponent<Rigidbody>())
-            body->addExplosionForce(explosionPower, center, r, kExplosionUpwardModifier);
+    explode(engine(), transform().position(),
+            AreaExplosion{explosionRadius, explosionDamage, explosionPower, kExplosionUpwardModifier, !isRemote});
 }
 
 // --- joystick ---
