@@ -22,7 +22,7 @@
 #include "platform/ui/sprite.h"
 #include "world/Destrukce_domu.h"
 #include "world/area_explosion.h"
-#include "world/vypniPostavu.h"
+#include "world/knock_down.h"
 
 namespace st {
 
@@ -36,7 +36,6 @@ constexpr float kFootstepPeriod = 0.3f;
 constexpr float kLoopPeriod = 0.25f;
 constexpr float kComboCloseDelay = 2;
 constexpr float kComboCommitDelay = 1;
-constexpr float kRagdollSeconds = 4;
 constexpr float kExplosionUpwardModifier = 3.0f;
 
 void setShown(const Ref<GameObject>& obj, bool on) {
@@ -286,16 +285,8 @@ void kozaskript::onCollisionEnter(const Collision& collision) {
         placeCopy(Partikly[1], other.transform().position());
         other.setTag("wood");
     }
-    if (other.compareTag("male")) knockDown(other, ragdoly[1]);
-    if (other.compareTag("female")) knockDown(other, ragdoly[0]);
-}
-
-void kozaskript::knockDown(GameObject& character, const TemplateRef& ragdoll) {
-    GameObject* copy = engine().instantiate(ragdoll, character.transform().position(), Quat{});
-    if (auto* sound = character.getComponent<AudioSource>()) sound->play();
-    engine().destroy(copy, kRagdollSeconds);
-    // A tagged prop without the knock-out component still scores; it just stays up.
-    if (auto* knockOut = character.getComponent<vypniPostavu>()) knockOut->vypni();
+    if (other.compareTag("male")) knockDown(engine(), other, ragdoly[1]);
+    if (other.compareTag("female")) knockDown(engine(), other, ragdoly[0]);
 }
 
 void kozaskript::placeCopy(const TemplateRef& templ, Vec3 at) { engine().instantiate(templ, at, Quat{}); }

@@ -104,7 +104,6 @@ private:
     float joystickDeflection() const;
     bool singlePlayer() const;
     void eatFood(GameObject& food);
-    void knockDown(GameObject& character, const TemplateRef& ragdoll);
     void placeCopy(const TemplateRef& templ, Vec3 at);
 
     Ref<Animator> animator_;

@@ -17,7 +17,6 @@ public:
 
 private:
     void touched(GameObject& other);
-    void knockDown(GameObject& other, const TemplateRef& ragdoll);
 };
 
 }  // namespace st
