@@ -69,7 +69,11 @@ TEST(ServerRules, NewGameVersionsStopAtTheLobbyLimit) {
     ServerSettings settings;
     settings.maxLobbies = 3;
     ServerHarness h(settings);
-    for (ClientId id = 1; id <= 3; ++id) h.connect(id, "P", "v" + std::to_string(id));
+    for (ClientId id = 1; id <= 3; ++id) {
+        std::string version = "v";  // appended: GCC 12 warns falsely about "literal" + std::string
+        version += std::to_string(id);
+        h.connect(id, "P", version);
+    }
     h.connect(4, "Q", "v2");  // a known version still gets in
     EXPECT_TRUE(h.disconnected.empty());
     h.connect(5, "R", "v99");
