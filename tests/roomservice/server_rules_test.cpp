@@ -213,14 +213,46 @@ TEST(ServerRules, RoomListPushesSpaceOutUnderChurnButLoseNothing) {
 TEST(ServerRules, RandomPacketsNeverBreakTheService) {
     ServerHarness h;
     h.roomOfTwo();
+    // Senders the service knows: three in the lobby and one in the room, each
+    // replaced by a newcomer once the service cuts it off for its garbage.
+    std::vector<ClientId> senders = {3, 4, 5, 6};
+    ClientId nextId = 10;
+    for (ClientId id : senders) h.connect(id, "noisy");
+    auto replaceIfCutOff = [&](ClientId& id, bool inRoom) {
+        if (!h.disconnected.count(id)) return;
+        h.server.clientDisconnected(id, h.now);
+        id = nextId++;
+        h.connect(id, "noisy");
+        if (inRoom) h.sendMessages(id, {JoinRoom{"CITY"}});
+    };
+    h.sendMessages(6, {JoinRoom{"CITY"}});
+
+    // Half pure noise, half a real call with a few bytes flipped, so the
+    // decoder is reached past the framing.
+    Bytes call;
+    appendFramedMessage(call, ClientMessage{RemoteCall{42, "Shake", RpcTarget::All, true, {NetValue(7), NetValue(std::string("x"))}}});
     std::mt19937 rng(11);
+    const auto malformedBefore = h.server.stats().malformed;
     for (int i = 0; i < 3000; ++i) {
-        Bytes junk(rng() % 64);
-        for (auto& b : junk) b = static_cast<std::uint8_t>(rng());
-        h.server.packetReceived(3 + i % 4, junk, h.now);  // strangers
-        h.server.packetReceived(1, junk, h.now);          // a member
-        h.advance(200);
+        Bytes junk;
+        if (i % 2 == 0) {
+            junk.resize(rng() % 64);
+            for (auto& b : junk) b = static_cast<std::uint8_t>(rng());
+        } else {
+            junk = call;
+            for (int k = 0; k < 3; ++k) junk[rng() % junk.size()] = static_cast<std::uint8_t>(rng());
+        }
+        ClientId& sender = senders[i % senders.size()];
+        h.server.packetReceived(sender, junk, h.now);
+        h.advance(50);
+        replaceIfCutOff(sender, &sender == &senders.back());
     }
+    EXPECT_GT(h.server.stats().malformed, malformedBefore + 500) << "the junk reached the decoder";
+
+    // The room still serves its members and a late joiner.
+    h.received(2);
+    h.sendMessages(1, {RemoteCall{42, "Shake", RpcTarget::All, false, {}}});
+    EXPECT_EQ(h.receivedOf<RemoteCallEvent>(2).size(), 1u);
     h.connect(9, "late");
     h.sendMessages(9, {JoinRoom{"CITY"}});
     EXPECT_EQ(h.receivedOf<JoinedRoom>(9).size(), 1u);
