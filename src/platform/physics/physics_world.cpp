@@ -318,6 +318,11 @@ void PhysicsWorld::Impl::writeBack() {
     }
 }
 
+void PhysicsWorld::Impl::endContacts(ColliderSlot& s) {
+    contacts.colliderRemoved(s);
+    for (CharacterController* cc : controllers) cc->forget(&s);
+}
+
 void PhysicsWorld::Impl::controllerMoved(ColliderSlot& s, Vec3 shapePosition) {
     s.synced = {shapePosition, Quat::identity()};
     s.object->setWorldTransform(s.synced.transform());
@@ -392,8 +397,7 @@ void PhysicsWorld::removeCollider(Collider& c) {
     ColliderSlot* s = c.slot_;
     if (!s) return;
     Impl& w = *impl_;
-    w.contacts.colliderRemoved(*s);
-    for (CharacterController* cc : w.controllers) cc->forget(s);
+    w.endContacts(*s);
     if (auto* cc = dynamic_cast<CharacterController*>(&c)) {
         cc->touching.clear();
         cc->touchesSinceStep.clear();
@@ -416,8 +420,7 @@ void PhysicsWorld::colliderPlacementChanged(Collider& c) {
     ColliderSlot* s = c.slot_;
     if (!s) return;
     // Solid and trigger pairs are different contacts: the old ones end.
-    impl_->contacts.colliderRemoved(*s);
-    for (CharacterController* cc : impl_->controllers) cc->forget(s);
+    impl_->endContacts(*s);
     impl_->unplace(*s);
     impl_->place(*s);
 }
@@ -447,8 +450,7 @@ void PhysicsWorld::removeBody(Rigidbody& rb) {
     std::vector<ColliderSlot*> moving = b->parts;
     moving.insert(moving.end(), b->triggers.begin(), b->triggers.end());
     for (ColliderSlot* s : moving) {
-        w.contacts.colliderRemoved(*s);
-        for (CharacterController* cc : w.controllers) cc->forget(s);
+        w.endContacts(*s);
         w.unplace(*s);
         w.place(*s);
     }

@@ -54,6 +54,9 @@ struct PhysicsWorld::Impl {
     void sync(bool transforms);
     void writeBack();
     void controllerMoved(ColliderSlot& s, Vec3 shapePosition);
+    // A collider leaves: its pairs end (exits are told later) and no
+    // controller remembers touching it.
+    void endContacts(ColliderSlot& s);
 };
 
 }  // namespace st
