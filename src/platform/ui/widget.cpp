@@ -8,27 +8,26 @@
 
 namespace st {
 
-void WidgetPainter::fill(const Rect& r, Color c) {
-    if (c.a <= 0 || r.empty()) return;
+DrawCommand WidgetPainter::command(DrawKind kind, const Rect& r, Color c) const {
     DrawCommand d;
-    d.kind = DrawKind::Rect;
+    d.kind = kind;
     d.rect = r;
     d.clip = screen_;
     d.color = c;
     d.control = control_;
-    out_.push_back(std::move(d));
+    return d;
+}
+
+void WidgetPainter::fill(const Rect& r, Color c) {
+    if (c.a <= 0 || r.empty()) return;
+    out_.push_back(command(DrawKind::Rect, r, c));
 }
 
 void WidgetPainter::sprite(const Rect& r, const std::string& name, Color c) {
     if (name.empty()) return fill(r, c);
     if (r.empty()) return;
-    DrawCommand d;
-    d.kind = DrawKind::Texture;
-    d.rect = r;
-    d.clip = screen_;
-    d.color = c;
+    DrawCommand d = command(DrawKind::Texture, r, c);
     d.textureName = name;
-    d.control = control_;
     out_.push_back(std::move(d));
 }
 
@@ -37,17 +36,12 @@ void WidgetPainter::text(const Rect& r, const std::string& s, const FontPtr& fon
     if (s.empty()) return;
     FontPtr f = font ? font : fonts_.defaultFont();
     if (bold && f->boldFace()) f = f->boldFace();
-    DrawCommand d;
-    d.kind = DrawKind::Text;
-    d.rect = r;
-    d.clip = screen_;
-    d.color = c;
+    DrawCommand d = command(DrawKind::Text, r, c);
     d.text = s;
     d.font = f;
     d.fontSize = std::max(1, static_cast<int>(std::lround(size * scale_)));
     d.alignment = alignment;
     d.wordWrap = wordWrap;
-    d.control = control_;
     out_.push_back(std::move(d));
 }
 

@@ -31,6 +31,9 @@ public:
     void setControl(int index) { control_ = index; }
 
 private:
+    // A command on the screen's clip for the control being drawn.
+    DrawCommand command(DrawKind kind, const Rect& r, Color c) const;
+
     DrawList& out_;
     const FontLibrary& fonts_;
     float scale_;
