@@ -9,7 +9,8 @@ namespace st {
 
 static Camera* viewCamera(Engine& engine) {
     if (Camera* c = Camera::main(engine)) return c;
-    for (Camera* c : engine.findObjectsOfType<Camera>()) return c;
+    for (Camera* c : engine.findObjectsOfType<Camera>())
+        if (c->enabled()) return c;
     return nullptr;
 }
 
