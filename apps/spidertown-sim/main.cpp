@@ -13,6 +13,7 @@
 #include "platform/engine/engine.h"
 #include "platform/engine/screen.h"
 #include "platform/imgui/gui_system.h"
+#include "platform/store/address_opener.h"
 #include "platform/ui/label.h"
 #include "platform/ui/ui_system.h"
 #include "script_player.h"
@@ -132,6 +133,8 @@ int main(int argc, char** argv) {
     st::installGui(engine);
     // No display: resolution and full-screen requests are only noted.
     engine.addSystem(std::make_unique<st::Screen>());
+    // Links are only noted (the log says what was opened).
+    engine.addSystem(std::make_unique<st::RecordingAddressOpener>());
     st::registerGameScenes(engine);
     if (!engine.hasScene(opt.scene)) {
         std::cerr << "spidertown-sim: unknown scene '" << opt.scene << "'; known:";

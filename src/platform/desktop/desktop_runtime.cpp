@@ -2,6 +2,7 @@
 
 #include <SDL2/SDL.h>
 
+#include "platform/desktop/desktop_address_opener.h"
 #include "platform/engine/engine.h"
 #include "platform/imgui/gui_system.h"
 #include "platform/media/audio_system.h"
@@ -41,6 +42,7 @@ bool DesktopRuntime::install(Engine& engine, std::string& error) {
     // The widgets and the GUI make their draw lists before the frame is drawn.
     installUi(engine);
     installGui(engine);
+    engine.addSystem(std::make_unique<DesktopAddressOpener>(engine.log()));
     auto system = std::make_unique<DesktopSystem>(*window_, *screen_);
     if (!system->init(error)) return false;
     system_ = &engine.addSystem(std::move(system));
