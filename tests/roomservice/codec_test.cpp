@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <random>
 
 #include "roomservice/protocol/codec.h"
@@ -183,6 +184,43 @@ TEST(Codec, BadBytesAreRejected) {
         EXPECT_FALSE(decodeClientMessage(b, {})) << c.what;
     }
     EXPECT_TRUE(decodeClientMessage(call, {}));
+}
+
+TEST(Codec, NonFiniteNumbersAreRejectedWhereverTheyStand) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    auto call = [](NetValue v) { return encodeClient(RemoteCall{1, "f", RpcTarget::All, false, {v}}); };
+    auto stream = [](NetValue v) { return encodeClient(StreamBatch{{{1, {v}}}}); };
+    auto spawnAt = [](NetVec3 p, NetQuat q) { return encodeClient(Instantiate{2000001, 1, "Spider1", p, q, 0}); };
+    struct Case {
+        const char* what;
+        Bytes bytes;
+        bool accepted;
+    };
+    std::vector<Case> cases = {
+        {"NaN float argument", call(NetValue(nan)), false},
+        {"infinite float argument", call(NetValue(inf)), false},
+        {"minus infinite float argument", call(NetValue(-inf)), false},
+        {"largest float argument", call(NetValue(std::numeric_limits<float>::max())), true},
+        {"smallest subnormal float argument", call(NetValue(std::numeric_limits<float>::denorm_min())), true},
+        {"minus zero float argument", call(NetValue(-0.0f)), true},
+        {"NaN in a streamed position", stream(NetValue(NetVec3{0, nan, 0})), false},
+        {"infinity in a streamed rotation", stream(NetValue(NetQuat{0, 0, inf, 1})), false},
+        {"finite streamed position", stream(NetValue(NetVec3{1e30f, -1e30f, 0})), true},
+        {"NaN in a spawn position", spawnAt({nan, 0, 0}, {0, 0, 0, 1}), false},
+        {"infinity in a spawn rotation", spawnAt({0, 0, 0}, {0, 0, 0, -inf}), false},
+        {"NaN in a room property", encodeClient(SetRoomProperties{1, {{"RefTime", NetValue(nan)}}, {}}), false},
+        {"infinite ping time", encodeClient(Ping{std::numeric_limits<double>::infinity()}), false},
+        {"NaN ping time", encodeClient(Ping{std::numeric_limits<double>::quiet_NaN()}), false},
+        {"finite ping time", encodeClient(Ping{1e300}), true},
+    };
+    for (const auto& c : cases) EXPECT_EQ(decodeClientMessage(c.bytes, {}).has_value(), c.accepted) << c.what;
+
+    // The service's own messages are read by the same rules.
+    ProtocolLimits loose = ProtocolLimits::forServerMessages();
+    EXPECT_FALSE(decodeServerMessage(encodeServer(Pong{1.0, std::numeric_limits<double>::quiet_NaN()}), loose));
+    EXPECT_FALSE(decodeServerMessage(encodeServer(ObjectCreated{1000001, 1, 1, "CatMeal", {0, inf, 0}, {}, 0}), loose));
+    EXPECT_TRUE(decodeServerMessage(encodeServer(ObjectCreated{1000001, 1, 1, "CatMeal", {0, 1, 0}, {}, 0}), loose));
 }
 
 TEST(Codec, DuplicateKeysAndOverlongVarintsAreRejected) {

@@ -1,4 +1,5 @@
 #include <cstdint>
+#include <limits>
 #include <random>
 
 #include "server_harness.h"
@@ -94,6 +95,23 @@ TEST(ServerRules, MalformedMessagesAreDroppedAndCountedWhileTheRestIsServed) {
     EXPECT_EQ(h.server.stats().malformed, 1u);
     EXPECT_EQ(h.receivedOf<RoomPropertiesChanged>(1).size(), 1u);
     EXPECT_TRUE(h.disconnected.empty());
+}
+
+TEST(ServerRules, AStreamWithANonFiniteNumberIsDroppedAndCountedAsMalformed) {
+    ServerHarness h;
+    h.roomOfTwo();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    // The master writes the streams of scene objects such as view 42.
+    h.sendMessages(1, {StreamBatch{{{42, {NetValue(NetVec3{0, nan, 0})}}}}});
+    EXPECT_EQ(h.server.stats().malformed, 1u);
+    EXPECT_TRUE(h.receivedOf<StreamBatch>(2).empty()) << "nothing non-finite reaches the other players";
+
+    h.sendMessages(1, {StreamBatch{{{42, {NetValue(NetVec3{0, 2, 0})}}}}});
+    auto batches = h.receivedOf<StreamBatch>(2);
+    ASSERT_EQ(batches.size(), 1u);
+    EXPECT_EQ(batches[0].updates.at(0).values.at(0), NetValue(NetVec3{0, 2, 0}));
+    EXPECT_EQ(h.server.stats().malformed, 1u);
+    EXPECT_TRUE(h.disconnected.empty()) << "one bad message is an offence, not a cut-off";
 }
 
 TEST(ServerRules, AClientThatKeepsSendingGarbageIsDisconnectedAndLeavesAtOnce) {

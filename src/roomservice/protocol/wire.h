@@ -1,7 +1,8 @@
 #pragma once
 // Little-endian byte writing and bounds-checked reading. A reader that runs
-// out of bytes or meets a bad length fails once and stays failed, so decoding
-// code can read on and check at the end.
+// out of bytes, meets a bad length or a non-finite number fails once and
+// stays failed, so decoding code can read on and check at the end.
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -101,16 +102,24 @@ public:
         v = static_cast<std::int32_t>(u);
         return true;
     }
+    // NaN and infinities fail: no message carries them on purpose, and one
+    // taken in would spread into every peer's transforms and physics.
     bool f32(float& v) {
         std::uint32_t bits;
         if (!u32(bits)) return false;
-        std::memcpy(&v, &bits, 4);
+        float f;
+        std::memcpy(&f, &bits, 4);
+        if (!std::isfinite(f)) return failNow();
+        v = f;
         return true;
     }
     bool f64(double& v) {
         std::uint64_t bits;
         if (!u64(bits)) return false;
-        std::memcpy(&v, &bits, 8);
+        double d;
+        std::memcpy(&d, &bits, 8);
+        if (!std::isfinite(d)) return failNow();
+        v = d;
         return true;
     }
     // At most five bytes; anything longer or wider than 32 bits fails.
