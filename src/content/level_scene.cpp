@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "content/room_objects.h"
 #include "core/kozaskript.h"
 #include "core/typhry.h"
 #include "platform/engine/engine.h"
@@ -218,6 +219,7 @@ void buildGameType(Scene& s) {
     for (int i = 0; i < 4; ++i) s.createObject("FoodPoint" + std::to_string(i), &points).transform().setPosition(spots[i]);
     GameObject& rooms = s.createObject("MultiplayerObjects");
     rooms.setActive(false);
+    buildRoomObjects(s, rooms, points);
     GameObject& singleOnly = s.createObject("SinglePlayerObjects");
 
     auto& t = s.createObject("GameType").addComponent<typhry>();

@@ -307,8 +307,8 @@ void kozaskript::eatFood(GameObject& food) {
     if (engine().prefs().getInt(keys::kSingle) != 0) {
         engine().destroy(&food);
     } else if (GameObject* room = engine().findWithTag("Room")) {
-        // The room manager removes the food for every player.
-        room->sendMessage("DestroyZradlo", {&food});
+        // The room manager (on this object or a parent) removes the food for every player.
+        room->sendMessageUpwards("DestroyZradlo", {&food});
     }
 }
 

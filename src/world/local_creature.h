@@ -1,7 +1,7 @@
 #pragma once
 // How a room tells the world which creature is the local player's. The room
-// manager (on the object tagged "Room") implements it; world objects only
-// read it, so they need nothing else from the room.
+// manager implements it, on the object tagged "Room" or a parent of it;
+// world objects only read it, so they need nothing else from the room.
 namespace st {
 
 class GameObject;

@@ -32,7 +32,7 @@ void zapniPrefab::start() {
 
 void zapniPrefab::najitHrace() {
     GameObject* room = engine().findWithTag("Room");
-    auto* manager = room ? room->getComponent<LocalCreature>() : nullptr;
+    auto* manager = room ? room->getComponentInParent<LocalCreature>() : nullptr;
     GameObject* kocka = manager ? manager->localCreature() : nullptr;
     if (!kocka) return;
     hrac = kocka;
