@@ -1,5 +1,5 @@
-// One frame of "Hra" built with 60 houses, 30 cars, 100 townspeople and 60
-// proximity props while the spider runs through attacking. The same town
+// One frame of a town ("Hra", and "Hra 5", the busiest) while the spider
+// runs round through its streets attacking. The same town
 // with the world components taken off after their first frame (townspeople
 // left asleep as they were put) gives the rest of the frame, so the
 // difference is what the world components cost together (vypniPostavu stays
@@ -10,7 +10,7 @@
 #include <string>
 
 #include "content/level_scene.h"
-#include "content/level_world.h"
+#include "content/town_scenes.h"
 #include "core/kozaskript.h"
 #include "core/preference_keys.h"
 #include "platform/engine/engine.h"
@@ -33,6 +33,8 @@ void removeAll(Engine& e) {
 }
 
 void runTown(benchmark::State& state, bool withWorld) {
+    const char* scene = kTownFiles[state.range(0)].scene;
+    state.SetLabel(scene);
     EngineConfig config;
     config.echoLog = false;
     config.seed = 5;
@@ -40,16 +42,19 @@ void runTown(benchmark::State& state, bool withWorld) {
     installMedia(engine);
     engine.prefs().setInt(keys::kSingle, 1);
     engine.prefs().setInt(keys::kSelectedDino, 0);
-    registerLevelWithWorld(engine, LevelWorldLayout{60, 30, 100, 60});
-    engine.loadScene("Hra");
+    if (!registerTownScene(engine, scene)) {
+        state.SkipWithError("the level file was not found or is bad");
+        return;
+    }
+    engine.loadScene(scene);
     engine.runSeconds(3.5);  // past the countdown
+    const int houses = static_cast<int>(engine.findAllWithTag("Rigid").size());
     if (!withWorld) {
         // The spider switches on what it finds on "Rigid" volumes, so those go untagged.
-        for (int i = 0; i < 60; ++i)
-            if (GameObject* house = engine.find("House" + std::to_string(i))) {
-                house->setTag("Untagged");
-                engine.destroy(house->getComponent<Destrukce_domu>());
-            }
+        for (GameObject* house : engine.findAllWithTag("Rigid")) {
+            house->setTag("Untagged");
+            engine.destroy(house->getComponent<Destrukce_domu>());
+        }
         removeAll<explozeAuta>(engine);
         removeAll<ExplosionDamage>(engine);
         removeAll<zapniEnemy>(engine);
@@ -61,26 +66,26 @@ void runTown(benchmark::State& state, bool withWorld) {
     }
     GameObject* spider = engine.find(kLevelSpeciesNames[0]);
     auto* creature = spider->getComponent<kozaskript>();
+    const Vec3 start = spider->transform().position();
     long frame = 0;
     for (auto _ : state) {
-        // Round and round through the rings of houses and townspeople.
+        // Round and round the start, in and out past the houses and townspeople.
         float a = static_cast<float>(frame++) * 0.004f;
-        float r = 15 + 25 * (0.5f + 0.5f * std::sin(a * 0.7f));
-        spider->transform().setPosition({r * std::cos(a), 1.05f, r * std::sin(a)});
+        float r = 10 + 30 * (0.5f + 0.5f * std::sin(a * 0.7f));
+        spider->transform().setPosition(start + Vec3{r * std::cos(a), 0, r * std::sin(a)});
         creature->attack();
         engine.frame();
     }
-    int standing = 0;
-    for (int i = 0; i < 60; ++i) standing += engine.find("House" + std::to_string(i)) != nullptr;
-    state.counters["houses_standing"] = standing;
+    state.counters["houses"] = houses;
+    if (withWorld) state.counters["houses_standing"] = static_cast<double>(engine.findAllWithTag("Rigid").size());
     state.counters["frames"] = static_cast<double>(frame);
 }
 
 void BM_TownFrameWithWorld(benchmark::State& state) { runTown(state, true); }
 void BM_TownFrameWithoutWorld(benchmark::State& state) { runTown(state, false); }
 
-BENCHMARK(BM_TownFrameWithWorld)->Unit(benchmark::kMicrosecond)->Iterations(3000);
-BENCHMARK(BM_TownFrameWithoutWorld)->Unit(benchmark::kMicrosecond)->Iterations(3000);
+BENCHMARK(BM_TownFrameWithWorld)->Arg(0)->Arg(4)->ArgName("town")->Unit(benchmark::kMicrosecond)->Iterations(3000);
+BENCHMARK(BM_TownFrameWithoutWorld)->Arg(0)->Arg(4)->ArgName("town")->Unit(benchmark::kMicrosecond)->Iterations(3000);
 
 }  // namespace
 }  // namespace st

@@ -1,15 +1,14 @@
 #include "content/game_scenes.h"
 
 #include "content/demo_scene.h"
-#include "content/level_scene.h"
-#include "content/level_world.h"
+#include "content/town_scenes.h"
 #include "platform/engine/engine.h"
 
 namespace st {
 
 void registerGameScenes(Engine& engine) {
     registerDemoScene(engine);
-    registerLevelWithWorld(engine);
+    registerTownScenes(engine);
 }
 
 }  // namespace st

@@ -38,31 +38,9 @@ constexpr const char* kSparks = "effects/sparks";
 constexpr const char* kRagdollFemale = "ragdolls/female";
 constexpr const char* kRagdollMale = "ragdolls/male";
 
-constexpr Color kGrass{0.36f, 0.55f, 0.27f, 1};
-constexpr Color kWall{0.55f, 0.52f, 0.48f, 1};
 constexpr Color kSpiderBody{0.16f, 0.12f, 0.10f, 1};
-constexpr Color kCrate{0.62f, 0.45f, 0.25f, 1};
-constexpr Color kWater{0.25f, 0.45f, 0.85f, 1};
-constexpr Color kBarrel{0.75f, 0.2f, 0.15f, 1};
-
-GameObject& staticBox(Scene& s, const std::string& name, Vec3 at, Vec3 size, Color look,
-                      const std::string& tag = "Untagged") {
-    GameObject& o = s.createObject(name);
-    o.setTag(tag);
-    o.transform().setPosition(at);
-    o.addComponent<BoxCollider>().setSize(size);
-    o.addComponent<MeshRenderer>(Mesh::makeBox(size), Material{look, "", false});
-    return o;
-}
-
-void buildGround(Scene& s) {
-    staticBox(s, "Ground", {0, -0.5f, 0}, {200, 1, 200}, kGrass);
-    // Walls keep a spider that runs straight on inside the town.
-    staticBox(s, "WallNorth", {0, 2, 100}, {200, 6, 1}, kWall);
-    staticBox(s, "WallSouth", {0, 2, -100}, {200, 6, 1}, kWall);
-    staticBox(s, "WallEast", {100, 2, 0}, {1, 6, 200}, kWall);
-    staticBox(s, "WallWest", {-100, 2, 0}, {1, 6, 200}, kWall);
-}
+// Where the spider's controller stands above the ground.
+constexpr float kSpiderStandingHeight = 1.05f;
 
 // A body and eight legs, seen from the camera behind the spider.
 void buildSpiderLook(Scene& s, GameObject& creature) {
@@ -119,7 +97,7 @@ AnimationClip panelClip(const char* name, float length) {
 }
 
 // One spider with its interface; both start switched off.
-void buildSpecies(Scene& s, int index) {
+void buildSpecies(Scene& s, const LevelLayout& level, int index) {
     const std::string name = kLevelSpeciesNames[index];
     GameObject& ui = s.createObject("UI " + name);
     ui.setActive(false);
@@ -151,7 +129,8 @@ void buildSpecies(Scene& s, int index) {
     GameObject& creature = s.createObject(name);
     creature.setTag("Player");
     creature.setActive(false);
-    creature.transform().setPosition({0, 1.05f, 0});
+    creature.transform().setPosition(level.spiderStart.position + Vec3{0, kSpiderStandingHeight, 0});
+    creature.transform().setRotation(Quat::euler(0, level.spiderStart.yaw, 0));
     joystick.controller = creature.addComponent<CharacterController>();
     creature.addComponent<Animator>();
     creature.addComponent<AudioSource>().clip = synth::call("bekot");
@@ -160,6 +139,7 @@ void buildSpecies(Scene& s, int index) {
     cameraObj.setTag(kMainCameraTag);
     cameraObj.transform().setLocalPosition({0, 3, -6});
     auto& camera = cameraObj.addComponent<Camera>();
+    camera.backgroundColor = level.sky;
     GameObject& steps = s.createObject("Steps", &creature);
     GameObject& attackSound = s.createObject("AttackSound", &creature);
 
@@ -195,31 +175,31 @@ void buildSpecies(Scene& s, int index) {
     gameOverMenuButton.onClick.bind(k, &kozaskript::tomenu);
 }
 
-void buildAllSpecies(Scene& s) {
-    for (int i = 0; i < 8; ++i) buildSpecies(s, i);
-}
 
-// Scoring props along the spiders' starting line, so a run straight ahead meets them.
-void buildProps(Scene& s) {
-    const Vec3 crates[] = {{0, 0.5f, 6}, {1.2f, 0.5f, 10}, {-1.2f, 0.5f, 14}, {0, 0.5f, 18}};
-    for (int i = 0; i < 4; ++i) {
-        GameObject& crate = staticBox(s, "Crate" + std::to_string(i), crates[i], {1, 1, 1}, kCrate, "wood");
-        crate.addComponent<Rigidbody>();
-        crate.addComponent<AudioSource>().clip = synth::hit("wood", 3);
+// The room objects where the layout puts them. A spawn point is where the
+// spider's controller goes, which stands its half height above the ground.
+RoomPlaces roomPlaces(const LevelLayout& level) {
+    RoomPlaces p;
+    p.manager = level.room.manager;
+    p.camera = level.room.camera.position;
+    const Quat look = Quat::euler(level.room.camera.pitch, level.room.camera.yaw, 0);
+    p.cameraLooksAt = p.camera + look * Vec3::forward() * 10.0f;
+    for (int team = 0; team < 2; ++team) {
+        auto& out = team == 0 ? p.teamA : p.teamB;
+        out.clear();
+        for (const Pose& spawn : level.teamSpawns[team])
+            out.push_back({spawn.position + Vec3{0, kSpiderStandingHeight, 0}, spawn.yaw});
     }
-    staticBox(s, "Fountain", {0, 0.5f, 26}, {2, 1, 2}, kWater, "voda").addComponent<AudioSource>().clip =
-        synth::splash("splash");
-    staticBox(s, "Barrel", {0, 0.5f, 34}, {1, 1, 1}, kBarrel, "exploze").addComponent<AudioSource>().clip =
-        synth::explosion("boom");
+    return p;
 }
 
-void buildGameType(Scene& s) {
+void buildGameType(Scene& s, const LevelLayout& level) {
     GameObject& points = s.createObject("FoodPoints");
-    const Vec3 spots[] = {{8, 0, 8}, {-12, 0, 4}, {3, 0, -15}, {-6, 0, -9}};
-    for (int i = 0; i < 4; ++i) s.createObject("FoodPoint" + std::to_string(i), &points).transform().setPosition(spots[i]);
+    for (std::size_t i = 0; i < level.foodPoints.size(); ++i)
+        s.createObject("FoodPoint" + std::to_string(i), &points).transform().setPosition(level.foodPoints[i]);
     GameObject& rooms = s.createObject("MultiplayerObjects");
     rooms.setActive(false);
-    buildRoomObjects(s, rooms, points);
+    buildRoomObjects(s, rooms, points, roomPlaces(level));
     GameObject& singleOnly = s.createObject("SinglePlayerObjects");
 
     auto& t = s.createObject("GameType").addComponent<typhry>();
@@ -238,6 +218,8 @@ void buildGameType(Scene& s) {
     t.GrandChild = points;
 }
 
+}  // namespace
+
 void registerLevelTemplates(Engine& engine) {
     engine.templates().add(kFood, [](Scene& s) -> GameObject& {
         GameObject& food = s.createObject("CatMeal");
@@ -250,15 +232,13 @@ void registerLevelTemplates(Engine& engine) {
             engine.templates().add(effect, [effect](Scene& s) -> GameObject& { return s.createObject(effect); });
 }
 
-}  // namespace
-
-std::vector<SceneStep> levelSceneSteps() { return {buildGround, buildProps, buildAllSpecies, buildGameType}; }
-
-void registerLevelScene(Engine& engine, std::vector<SceneStep> moreSteps) {
-    registerLevelTemplates(engine);
-    std::vector<SceneStep> steps = levelSceneSteps();
-    for (auto& step : moreSteps) steps.push_back(std::move(step));
-    engine.sceneRegistry().add("Hra", std::move(steps));
+std::vector<SceneStep> levelSceneSteps(std::shared_ptr<const LevelLayout> level) {
+    return {
+        [level](Scene& s) {
+            for (int i = 0; i < 8; ++i) buildSpecies(s, *level, i);
+        },
+        [level](Scene& s) { buildGameType(s, *level); },
+    };
 }
 
 }  // namespace st

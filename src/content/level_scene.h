@@ -1,10 +1,12 @@
 #pragma once
-// The first town level, "Hra": ground, the eight spiders (all off), one
-// interface per spider, the game type with its food points and food, and a
-// few scoring props. Built in steps; other content (buildings, cars,
-// townspeople) adds its own steps after these.
+// What every level scene has besides its town: the eight spiders (all off)
+// at the layout's start, one interface per spider, and the game type with
+// the layout's food points and the food. Other steps (the town, the room
+// objects) follow these.
+#include <memory>
 #include <vector>
 
+#include "content/level_layout.h"
 #include "platform/engine/scene_registry.h"
 
 namespace st {
@@ -14,9 +16,8 @@ class Engine;
 // Object names of the spiders, in the menu's species order.
 extern const char* const kLevelSpeciesNames[8];
 
-std::vector<SceneStep> levelSceneSteps();
-
-// Registers "Hra" with our steps followed by `moreSteps`.
-void registerLevelScene(Engine& engine, std::vector<SceneStep> moreSteps = {});
+std::vector<SceneStep> levelSceneSteps(std::shared_ptr<const LevelLayout> layout);
+// The food, the contact effects and the ragdolls the spiders make copies of.
+void registerLevelTemplates(Engine& engine);
 
 }  // namespace st

@@ -1,8 +1,10 @@
 #include "content/level_world.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
+#include "content/level_file.h"
 #include "content/level_scene.h"
 #include "platform/engine/engine.h"
 #include "platform/kits/path_follower.h"
@@ -31,13 +33,20 @@ namespace st {
 
 namespace {
 
-constexpr float kGroundHalf = 100;
+using LayoutPtr = std::shared_ptr<const LevelLayout>;
 
 GameObject& at(Scene& s, const std::string& name, Vec3 pos, GameObject* parent = nullptr,
                const std::string& tag = "Untagged") {
     GameObject& o = s.createObject(name, parent);
     o.setTag(tag);
     o.transform().setPosition(pos);
+    return o;
+}
+
+GameObject& posed(Scene& s, const std::string& name, const Pose& p, float lift, GameObject* parent = nullptr,
+                  const std::string& tag = "Untagged") {
+    GameObject& o = at(s, name, p.position + Vec3{0, lift, 0}, parent, tag);
+    o.transform().setRotation(Quat::euler(0, p.yaw, 0));
     return o;
 }
 
@@ -53,52 +62,89 @@ MeshRenderer& look(GameObject& o, Vec3 size, Color c) {
     return o.addComponent<MeshRenderer>(Mesh::makeBox(size), Material{c, "", false});
 }
 
-// Places `count` things on rings around the spider's start, away from it.
-Vec3 ringSpot(int i, int count, float inner, float spacing, int perRing) {
-    int ring = i / perRing;
-    int slot = i % perRing;
-    int onRing = std::min(perRing, count - ring * perRing);
-    float radius = inner + ring * spacing;
-    float angle = 6.2831853f * (slot + 0.5f * (ring % 2)) / static_cast<float>(onRing);
-    return {radius * std::cos(angle), 0, radius * std::sin(angle)};
+Color groundColour(GroundLook g) {
+    switch (g) {
+        case GroundLook::Grass: return {0.36f, 0.55f, 0.27f, 1};
+        case GroundLook::Sand: return {0.82f, 0.74f, 0.52f, 1};
+        case GroundLook::Concrete: return {0.6f, 0.6f, 0.58f, 1};
+        case GroundLook::Dirt: return {0.5f, 0.42f, 0.3f, 1};
+    }
+    return {0.5f, 0.5f, 0.5f, 1};
 }
 
-void buildHouse(Scene& s, int i, Vec3 spot) {
-    const Vec3 size{5 + static_cast<float>(i % 3), 4 + static_cast<float>(i % 4), 5};
+void buildGround(Scene& s, const LevelLayout& level) {
+    const GroundLayout& g = level.ground;
+    GameObject& ground = at(s, "Ground", {0, -0.5f, 0});
+    box(ground, {g.width, 1, g.depth});
+    look(ground, {g.width, 1, g.depth}, groundColour(g.look));
+    if (g.wallHeight <= 0) return;
+    // Walls keep a spider that runs straight on inside the town.
+    const float h = g.wallHeight, x = g.width / 2, z = g.depth / 2;
+    const Color wall{0.55f, 0.52f, 0.48f, 1};
+    struct Side {
+        const char* name;
+        Vec3 pos, size;
+    };
+    const Side sides[] = {
+        {"WallNorth", {0, h / 2, z}, {g.width, h, 1}},
+        {"WallSouth", {0, h / 2, -z}, {g.width, h, 1}},
+        {"WallEast", {x, h / 2, 0}, {1, h, g.depth}},
+        {"WallWest", {-x, h / 2, 0}, {1, h, g.depth}},
+    };
+    for (const Side& side : sides) {
+        GameObject& o = at(s, side.name, side.pos);
+        box(o, side.size);
+        look(o, side.size, wall);
+    }
+}
+
+void buildHouse(Scene& s, const HouseLot& lot, int i) {
+    const Vec3 size = lot.size;
     // The mesh is centred on the object, so the object stands half its height up.
-    GameObject& house = at(s, "House" + std::to_string(i), spot + Vec3{0, size.y / 2, 0}, nullptr, "Rigid");
-    house.transform().setRotation(Quat::euler(0, 15.0f * i, 0));
-    look(house, size, Color{0.8f, 0.7f, 0.55f, 1});
+    GameObject& house = posed(s, "House" + std::to_string(i), lot.pose, size.y / 2, nullptr, "Rigid");
+    look(house, size, lot.wall);
     box(house, size + Vec3{1.5f, 0.5f, 1.5f}, true);  // the volume the spider wrecks it from
     GameObject& walls = at(s, "Walls", {}, &house);
     walls.transform().setLocalPosition({});
     box(walls, size);
     house.addComponent<AudioSource>();
     auto& d = house.addComponent<Destrukce_domu>();
-    d.zivotnost = 100;
+    d.zivotnost = lot.life;
     d.zvuky = {synth::hit("crack1", 11), synth::hit("crack2", 12)};
     d.setEnabled(false);  // the spider switches it on when it comes in
 }
 
-void buildCar(Scene& s, int i, int count) {
-    // Each car drives its own loop of road round the town.
-    const float radius = 35 + 6.0f * (i % 4);
-    std::vector<Vec3> road;
-    for (int k = 0; k < 8; ++k) {
-        float a = 6.2831853f * k / 8;
-        road.push_back({radius * std::cos(a), 0.6f, radius * std::sin(a)});
+Vec3 carSize(CarModel m) {
+    switch (m) {
+        case CarModel::Hatchback: return {1.8f, 1.5f, 3.6f};
+        case CarModel::Sedan: return {1.9f, 1.45f, 4.4f};
+        case CarModel::Taxi: return {1.9f, 1.5f, 4.4f};
+        case CarModel::Van: return {2.0f, 2.1f, 4.8f};
+        case CarModel::Jeep: return {2.0f, 1.9f, 4.0f};
+        case CarModel::Truck: return {2.4f, 2.8f, 6.5f};
+        case CarModel::Bus: return {2.6f, 3.0f, 10.0f};
     }
-    GameObject& car = at(s, "Car" + std::to_string(i), road[0], nullptr, "auto");
-    look(car, {2, 1.2f, 4}, Color{0.2f + 0.1f * (i % 5), 0.2f, 0.7f, 1});
-    box(car, {2, 1.2f, 4});
-    box(car, {3, 2, 5}, true);
+    return {2, 1.5f, 4};
+}
+
+void buildCar(Scene& s, const LevelLayout& level, const CarLayout& c, int i) {
+    const RoadLayout& road = *level.findRoad(c.road);  // the reader checked the name
+    const Vec3 size = carSize(c.model);
+    std::vector<Vec3> points;
+    for (Vec3 p : road.points) points.push_back(p + Vec3{0, size.y / 2 + 0.05f, 0});
+    auto path = std::make_shared<const SplinePath>(std::move(points), road.loop);
+
+    GameObject& car = at(s, "Car" + std::to_string(i), path->pointAt(0), nullptr, "auto");
+    look(car, size, c.paint);
+    box(car, size);
+    box(car, size + Vec3{1, 0.5f, 1}, true);
     auto& rb = car.addComponent<Rigidbody>();
     rb.setMass(800);
     rb.setKinematic(true);
     car.addComponent<AudioSource>().clip = synth::call("horn" + std::to_string(i % 3), 20 + i % 3);
-    auto& path = car.addComponent<PathFollower>();
-    path.speed = 6;
-    path.setPath(SplinePath(road, true), 6.2831853f * radius * static_cast<float>(i) / std::max(1, count));
+    auto& follower = car.addComponent<PathFollower>();
+    follower.speed = c.speed;
+    follower.setPath(path, c.start * path->length());
 
     GameObject& blast = at(s, "Blast", {}, &car);
     blast.transform().setLocalPosition({});
@@ -107,46 +153,47 @@ void buildCar(Scene& s, int i, int count) {
     blast.addComponent<ExplosionDamage>();
 
     auto& e = car.addComponent<explozeAuta>();
+    e.zivotnost = c.life;
     e.exploze = blast;
     e.zvuky = {synth::hit("dent1", 31), synth::hit("dent2", 32)};
     e.Vybuch = {synth::explosion("carboom", 33)};
 }
 
-void buildTownsperson(Scene& s, int i, Vec3 spot) {
-    const bool male = i % 2 == 0;
+void buildTownsperson(Scene& s, const TownspersonLayout& t, int i) {
     // Home stands where the person stands, so a knock-out (which sets them down at home) stays on the ground.
-    const Vec3 standing = spot + Vec3{0, 0.9f, 0};
+    const Vec3 standing = t.position + Vec3{0, 0.9f, 0};
     GameObject& home = at(s, "Home" + std::to_string(i), standing);
-    GameObject& person = at(s, male ? "Man" : "Woman", standing, &home, male ? "male" : "female");
+    GameObject& person = at(s, t.male ? "Man" : "Woman", standing, &home, t.male ? "male" : "female");
     auto& capsule = person.addComponent<CapsuleCollider>();
     capsule.setRadius(0.35f);
     capsule.setHeight(1.8f);
     auto& rb = person.addComponent<Rigidbody>();
     rb.setMass(70);
     rb.setFreezeRotation(true);
-    person.addComponent<AudioSource>().clip = synth::call(male ? "ouch" : "eek", male ? 41 : 42);
+    person.addComponent<AudioSource>().clip = synth::call(t.male ? "ouch" : "eek", t.male ? 41 : 42);
     person.addComponent<LegacyAnimation>();
     at(s, "States", {}, &person);
     at(s, "AnimationStates", {}, &person);
     GameObject& looks = at(s, "Looks", {}, &person);
     GameObject& body = at(s, "Body", {}, &looks);
-    look(body, {0.6f, 1.8f, 0.4f}, male ? Color{0.3f, 0.4f, 0.8f, 1} : Color{0.8f, 0.3f, 0.5f, 1});
+    look(body, {0.6f, 1.8f, 0.4f}, t.male ? Color{0.3f, 0.4f, 0.8f, 1} : Color{0.8f, 0.3f, 0.5f, 1});
     look(at(s, "Head", {}, &looks), {0.35f, 0.35f, 0.35f}, Color{0.9f, 0.75f, 0.6f, 1});
     for (GameObject* part : {&looks, &body}) part->transform().setLocalPosition({});
     auto& agent = person.addComponent<TownspersonAgent>();
-    agent.waypoints = {spot + Vec3{3, 0, 0}, spot + Vec3{0, 0, 3}, spot + Vec3{-3, 0, 0}};
+    for (Vec3 w : t.walk) agent.waypoints.push_back(w + Vec3{0, 0.9f, 0});
     person.addComponent<vypniPostavu>().child = looks;
     person.addComponent<zapniEnemy>();
 }
 
-void buildShop(Scene& s) {
-    GameObject& shop = at(s, "Shop", {-20, 1.5f, -20});
-    box(shop, {8, 3, 8}, true);
-    GameObject& inside = at(s, "ShopInside", {-20, 0, -20});
+void buildShop(Scene& s, const ShopLayout& layout) {
+    GameObject& shop = posed(s, "Shop", layout.pose, layout.size.y / 2);
+    box(shop, layout.size, true);
+    GameObject& inside = posed(s, "ShopInside", layout.pose, 0);
     std::vector<Ref<GameObject>> hidden;
     const char* names[] = {"Counter", "Shelf", "Till"};
     for (int k = 0; k < 3; ++k) {
-        GameObject& item = at(s, names[k], {-22.0f + 2 * k, 0.5f, -21}, &inside);
+        GameObject& item = at(s, names[k], {}, &inside);
+        item.transform().setLocalPosition({-2.0f + 2 * k, 0.5f, -1});
         look(item, {1.5f, 1, 0.6f}, Color{0.5f, 0.35f, 0.2f, 1});
         hidden.push_back(item);
     }
@@ -155,15 +202,66 @@ void buildShop(Scene& s) {
     z.Hideobjects = std::move(hidden);
 }
 
-void buildProp(Scene& s, int i, Vec3 spot) {
-    GameObject& prop = at(s, "Tree" + std::to_string(i), spot);
-    GameObject& trunk = at(s, "Trunk", spot + Vec3{0, 1.5f, 0}, &prop);
-    look(trunk, {0.5f, 3, 0.5f}, Color{0.45f, 0.3f, 0.15f, 1});
-    GameObject& leaves = at(s, "Leaves", spot + Vec3{0, 3.5f, 0}, &prop);
-    look(leaves, {2.5f, 2, 2.5f}, Color{0.2f, 0.6f, 0.2f, 1});
-    auto& z = prop.addComponent<zapniPrefab>();
-    z.VzdalenyObjekt = trunk;
-    z.BlizkyObjekt = leaves;
+// A tree shows itself within the far distance and its blossom within the near one.
+void buildTree(Scene& s, const TreeLayout& t, int i) {
+    GameObject& tree = at(s, "Tree" + std::to_string(i), t.position);
+    GameObject& whole = at(s, "Crown", t.position, &tree);
+    GameObject& trunk = at(s, "Trunk", t.position + Vec3{0, 1.5f * t.scale, 0}, &whole);
+    box(trunk, Vec3{0.5f, 3, 0.5f} * t.scale);
+    look(trunk, Vec3{0.5f, 3, 0.5f} * t.scale, Color{0.45f, 0.3f, 0.15f, 1});
+    GameObject& leaves = at(s, "Leaves", t.position + Vec3{0, 3.5f * t.scale, 0}, &whole);
+    look(leaves, Vec3{2.5f, 2, 2.5f} * t.scale, Color{0.2f, 0.6f, 0.2f, 1});
+    GameObject& blossom = at(s, "Blossom", t.position + Vec3{0, 4.6f * t.scale, 0}, &tree);
+    look(blossom, Vec3{0.6f, 0.3f, 0.6f} * t.scale, Color{0.95f, 0.85f, 0.9f, 1});
+    auto& z = tree.addComponent<zapniPrefab>();
+    z.VzdalenyObjekt = whole;
+    z.BlizkyObjekt = blossom;
+}
+
+Vec3 propSize(const PropLayout& p) {
+    switch (p.kind) {
+        case PropKind::Bench: return {1.8f, 0.9f, 0.6f};
+        case PropKind::Lamp: return {0.3f, 4, 0.3f};
+        case PropKind::Bin: return {0.6f, 1, 0.6f};
+        case PropKind::Boat: return {3, 1.5f, 8};
+        case PropKind::Sandbags: return {3, 1, 1};
+        case PropKind::Tent: return {4, 2.5f, 5};
+        case PropKind::Tank: return {3.4f, 2.4f, 6.5f};
+        default: return p.size;
+    }
+}
+
+void buildProp(Scene& s, const PropLayout& p, int i) {
+    const Vec3 size = propSize(p);
+    const bool flat = p.kind == PropKind::Water || p.kind == PropKind::Flowerbed;
+    GameObject& prop = posed(s, std::string(toString(p.kind)) + std::to_string(i), p.pose, flat ? 0.01f : size.y / 2);
+    look(prop, flat ? Vec3{size.x, 0.02f, size.z} : size, p.color);
+    if (!flat) box(prop, size);
+}
+
+void buildScoringProps(Scene& s, const LevelLayout& level) {
+    int n = 0;
+    for (const PlacedThing& c : level.crates) {
+        GameObject& crate = posed(s, "Crate" + std::to_string(n++), c.pose, 0.5f, nullptr, "wood");
+        box(crate, {1, 1, 1});
+        look(crate, {1, 1, 1}, Color{0.62f, 0.45f, 0.25f, 1});
+        crate.addComponent<Rigidbody>();
+        crate.addComponent<AudioSource>().clip = synth::hit("wood", 3);
+    }
+    n = 0;
+    for (const PlacedThing& f : level.fountains) {
+        GameObject& fountain = posed(s, "Fountain" + std::to_string(n++), f.pose, 0.5f, nullptr, "voda");
+        box(fountain, {2, 1, 2});
+        look(fountain, {2, 1, 2}, Color{0.25f, 0.45f, 0.85f, 1});
+        fountain.addComponent<AudioSource>().clip = synth::splash("splash");
+    }
+    n = 0;
+    for (const PlacedThing& b : level.barrels) {
+        GameObject& barrel = posed(s, "Barrel" + std::to_string(n++), b.pose, 0.5f, nullptr, "exploze");
+        box(barrel, {1, 1, 1});
+        look(barrel, {1, 1, 1}, Color{0.75f, 0.2f, 0.15f, 1});
+        barrel.addComponent<AudioSource>().clip = synth::explosion("boom");
+    }
 }
 
 // What townspeople wake near: a marker riding on every spider.
@@ -173,45 +271,49 @@ void markSpiders(Scene& s) {
             if (root->name() == species) at(s, "Ninja", {}, root, "PlayerNinja").transform().setLocalPosition({});
 }
 
-void buildKillVolumes(Scene& s) {
-    const float far = kGroundHalf + 5;
-    struct Edge {
-        const char* name;
-        Vec3 pos, size;
-    };
-    const Edge edges[] = {
-        {"EdgeNorth", {0, 0, far}, {2 * far, 40, 4}},  {"EdgeSouth", {0, 0, -far}, {2 * far, 40, 4}},
-        {"EdgeEast", {far, 0, 0}, {4, 40, 2 * far}},   {"EdgeWest", {-far, 0, 0}, {4, 40, 2 * far}},
-        {"Abyss", {0, -30, 0}, {4 * far, 10, 4 * far}},
-    };
-    for (const Edge& e : edges) {
-        GameObject& o = at(s, e.name, e.pos);
-        box(o, e.size, true);
+void buildKillVolumes(Scene& s, const LevelLayout& level) {
+    int n = 0;
+    for (const KillVolume& k : level.killVolumes) {
+        GameObject& o = at(s, "KillVolume" + std::to_string(n++), k.center);
+        box(o, k.size, true);
         o.addComponent<Destroy>();
     }
 }
 
+// Steps of about this many objects each, so a loading screen moves.
+template <class T, class F>
+void inChunks(std::vector<SceneStep>& steps, LayoutPtr level, const std::vector<T> LevelLayout::*list, F build) {
+    constexpr std::size_t kChunk = 40;
+    const std::size_t count = ((*level).*list).size();
+    for (std::size_t first = 0; first < count; first += kChunk)
+        steps.push_back([level, list, build, first](Scene& s) {
+            const auto& items = (*level).*list;
+            for (std::size_t i = first; i < std::min(items.size(), first + kChunk); ++i)
+                build(s, *level, items[i], static_cast<int>(i));
+        });
+}
+
 }  // namespace
 
-std::vector<SceneStep> levelWorldSteps(LevelWorldLayout layout) {
-    return {
-        [layout](Scene& s) {
-            for (int i = 0; i < layout.houses; ++i) buildHouse(s, i, ringSpot(i, layout.houses, 25, 14, 12));
-        },
-        [layout](Scene& s) {
-            for (int i = 0; i < layout.cars; ++i) buildCar(s, i, layout.cars);
-        },
-        [layout](Scene& s) {
-            for (int i = 0; i < layout.townspeople; ++i)
-                buildTownsperson(s, i, ringSpot(i, layout.townspeople, 15, 9, 20) + Vec3{1.5f, 0, 0});
-        },
-        [layout](Scene& s) {
-            buildShop(s);
-            for (int i = 0; i < layout.props; ++i) buildProp(s, i, ringSpot(i, layout.props, 12, 30, 10));
-            buildKillVolumes(s);
-            markSpiders(s);
-        },
-    };
+std::vector<SceneStep> levelWorldSteps(LayoutPtr level) {
+    std::vector<SceneStep> steps;
+    steps.push_back([level](Scene& s) { buildGround(s, *level); });
+    inChunks(steps, level, &LevelLayout::houses,
+             [](Scene& s, const LevelLayout&, const HouseLot& h, int i) { buildHouse(s, h, i); });
+    inChunks(steps, level, &LevelLayout::cars, buildCar);
+    inChunks(steps, level, &LevelLayout::townspeople,
+             [](Scene& s, const LevelLayout&, const TownspersonLayout& t, int i) { buildTownsperson(s, t, i); });
+    inChunks(steps, level, &LevelLayout::trees,
+             [](Scene& s, const LevelLayout&, const TreeLayout& t, int i) { buildTree(s, t, i); });
+    inChunks(steps, level, &LevelLayout::props,
+             [](Scene& s, const LevelLayout&, const PropLayout& p, int i) { buildProp(s, p, i); });
+    steps.push_back([level](Scene& s) {
+        if (level->shop) buildShop(s, *level->shop);
+        buildScoringProps(s, *level);
+        buildKillVolumes(s, *level);
+        markSpiders(s);
+    });
+    return steps;
 }
 
 void registerLevelWorldTemplates(Engine& engine) {
@@ -227,11 +329,6 @@ void registerLevelWorldTemplates(Engine& engine) {
         o.addComponent<ParticleEmitter>().setEmit(true);
         return o;
     });
-}
-
-void registerLevelWithWorld(Engine& engine, LevelWorldLayout layout) {
-    registerLevelWorldTemplates(engine);
-    registerLevelScene(engine, levelWorldSteps(layout));
 }
 
 }  // namespace st

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "content/level_scene.h"
-#include "content/level_world.h"
+#include "content/town_scenes.h"
 #include "core/kozaskript.h"
 #include "platform/kits/path_follower.h"
 #include "platform/physics/character_controller.h"
@@ -17,7 +17,7 @@ class LevelTest : public WorldTest {
 protected:
     void SetUp() override {
         engine.prefs().setInt(keys::kSelectedDino, 0);
-        registerLevelWithWorld(engine);
+        ASSERT_TRUE(registerTownScene(engine, "Hra", {}, SPIDERTOWN_SOURCE_LEVELS));
         engine.loadScene("Hra");
         engine.frame();
         spider = engine.find(kLevelSpeciesNames[0]);
