@@ -72,6 +72,7 @@ void Input::beginFrame() {
     // Keys tapped for this frame go up in the next one.
     releaseNextFrame_.swap(tapped_);
     tapped_.clear();
+    blockedPointer_ = PointerState{pointer_.x, pointer_.y};
 }
 
 }  // namespace st

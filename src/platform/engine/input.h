@@ -53,13 +53,24 @@ public:
     void typeText(const std::string& utf8);
     void setAxis(Axis axis, float value);
 
-    // Frame side (components).
-    bool keyDown(Key key) const { return down_[index(key)]; }
-    bool key(Key key) const { return held_[index(key)]; }
-    bool keyUp(Key key) const { return up_[index(key)]; }
-    const PointerState& pointer() const { return pointer_; }
-    const std::string& textTyped() const { return text_; }
-    float axis(Axis a) const { return axes_[static_cast<int>(a)]; }
+    // Frame side (components). While input is blocked these read as if
+    // nothing were touched: no key down or held, the pointer up where it is,
+    // axes at rest, nothing typed.
+    bool keyDown(Key key) const { return !blocked_ && down_[index(key)]; }
+    bool key(Key key) const { return !blocked_ && held_[index(key)]; }
+    bool keyUp(Key key) const { return !blocked_ && up_[index(key)]; }
+    const PointerState& pointer() const { return blocked_ ? blockedPointer_ : pointer_; }
+    const std::string& textTyped() const { return blocked_ ? noText_ : text_; }
+    float axis(Axis a) const { return blocked_ ? 0.0f : axes_[static_cast<int>(a)]; }
+
+    // Something in front of the whole game (a full-screen advertisement)
+    // takes the input: the game reads none until it is unblocked, while
+    // events keep arriving, so what is held afterwards is what really is.
+    // The blocker itself reads through unblockedKeyDown / unblockedPointer.
+    void setBlocked(bool on) { blocked_ = on; }
+    bool blocked() const { return blocked_; }
+    bool unblockedKeyDown(Key key) const { return down_[index(key)]; }
+    const PointerState& unblockedPointer() const { return pointer_; }
 
     // Called by the engine at the start of a frame.
     void beginFrame();
@@ -79,6 +90,9 @@ private:
     std::array<float, static_cast<int>(Axis::Count)> axes_{};
     PointerState pointer_;
     std::string text_;
+    bool blocked_ = false;
+    PointerState blockedPointer_;
+    const std::string noText_;
 };
 
 }  // namespace st

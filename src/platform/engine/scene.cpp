@@ -29,8 +29,15 @@ GameObject& Scene::createObject(const std::string& name, GameObject* parent) {
 void Scene::birthPending() {
     std::vector<GameObject*> pending;
     pending.swap(unborn_);
-    for (GameObject* o : pending) o->born_ = true;
-    for (GameObject* o : pending)
+    // Held while they wake: a component may destroy objects of this batch,
+    // and outside a frame that frees them at once.
+    std::vector<std::shared_ptr<GameObject>> held;
+    held.reserve(pending.size());
+    for (GameObject* o : pending) {
+        o->born_ = true;
+        held.push_back(o->shared_from_this());
+    }
+    for (auto& o : held)
         if (!o->destroyed() && o->activeInHierarchy()) engine_.objectActivated(*o);
 }
 

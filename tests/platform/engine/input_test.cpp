@@ -48,5 +48,41 @@ TEST(Input, PointerAndText) {
     EXPECT_EQ(in.textTyped(), "");
 }
 
+TEST(Input, BlockedInputIsHiddenFromTheGameButKeepsArriving) {
+    Input in;
+    in.press(Key::Space);
+    in.setAxis(Axis::Vertical, 0.7f);
+    in.beginFrame();
+    in.setBlocked(true);
+    EXPECT_FALSE(in.key(Key::Space));
+    EXPECT_FLOAT_EQ(in.axis(Axis::Vertical), 0);
+
+    in.pressBackKey();
+    in.pointerDown(30, 40);
+    in.typeText("x");
+    in.release(Key::Space);
+    in.beginFrame();
+    EXPECT_FALSE(in.keyDown(Key::Escape));
+    EXPECT_FALSE(in.keyUp(Key::Space));
+    EXPECT_FALSE(in.pointer().wentDown);
+    EXPECT_FALSE(in.pointer().held);
+    EXPECT_EQ(in.pointer().x, 30);  // the pointer is up, but where it really is
+    EXPECT_EQ(in.textTyped(), "");
+    // The blocker sees it all.
+    EXPECT_TRUE(in.unblockedKeyDown(Key::Escape));
+    EXPECT_TRUE(in.unblockedPointer().wentDown);
+
+    in.setBlocked(false);
+    in.beginFrame();
+    // What happened meanwhile is settled: Space is up, Escape and the pointer
+    // are held, without a fresh "went down".
+    EXPECT_FALSE(in.key(Key::Space));
+    EXPECT_TRUE(in.key(Key::Escape));
+    EXPECT_FALSE(in.keyDown(Key::Escape));
+    EXPECT_TRUE(in.pointer().held);
+    EXPECT_FALSE(in.pointer().wentDown);
+    EXPECT_FLOAT_EQ(in.axis(Axis::Vertical), 0.7f);
+}
+
 }  // namespace
 }  // namespace st

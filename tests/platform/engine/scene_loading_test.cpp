@@ -94,6 +94,26 @@ TEST_F(SceneLoadingTest, SyncLoadFromAComponentHappensAtTheEndOfTheFrame) {
     EXPECT_EQ(journal.count("loading.late"), 1) << "the old scene finished its frame";
 }
 
+// A component that removes its whole object tree while the scene is being
+// born, from a load outside any frame: the rest of the batch still wakes.
+TEST_F(SceneLoadingTest, AnObjectRemovingItsTreeAsItWakesLeavesTheRestOfTheSceneWaking) {
+    struct RemoveMyRoot : Component {
+        void awake() override { engine().destroy(&transform().root()->gameObject()); }
+    };
+    engine.sceneRegistry().add("doubled", [this](Scene& s) {
+        GameObject& root = s.createObject("Root");
+        s.createObject("Child", &root).addComponent<RemoveMyRoot>();
+        s.createObject("Sibling", &root).addComponent<Probe>(journal, "sibling");
+        s.createObject("After").addComponent<Probe>(journal, "after");
+    });
+    engine.loadScene("doubled");
+    EXPECT_EQ(engine.find("Root"), nullptr);
+    EXPECT_EQ(journal.count("sibling.awake"), 0);
+    EXPECT_EQ(journal.count("after.awake"), 1);
+    engine.frame();
+    EXPECT_EQ(journal.count("after.update"), 1);
+}
+
 }  // namespace
 }  // namespace st::test
 
