@@ -5,7 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include "content/game_scenes.h"
-#include "core/preference_keys.h"
+#include "core/keys/preference_keys.h"
 #include "platform/engine/engine.h"
 #include "platform/imgui/gui_system.h"
 #include "platform/ui/ui_system.h"
@@ -23,7 +23,7 @@ long playLevel() {
     st::installUi(engine);
     st::installGui(engine);
     st::registerGameScenes(engine);
-    engine.prefs().setInt(st::keys::kSingle, 1);
+    st::writePref(engine.prefs(), st::keys::kSingle, 1);
     engine.loadScene("Hra");
     double nextAttack = 4;
     bool stick = false;
@@ -41,7 +41,7 @@ long playLevel() {
         engine.frame();
         ++frames;
     }
-    benchmark::DoNotOptimize(engine.prefs().getInt(st::keys::kSkore));
+    benchmark::DoNotOptimize(st::readPref(engine.prefs(), st::keys::kSkore));
     return frames;
 }
 

@@ -12,7 +12,7 @@
 #include "content/level_scene.h"
 #include "content/town_scenes.h"
 #include "core/kozaskript.h"
-#include "core/preference_keys.h"
+#include "core/keys/preference_keys.h"
 #include "platform/engine/engine.h"
 #include "platform/media/media.h"
 #include "world/Destroy.h"
@@ -40,8 +40,8 @@ void runTown(benchmark::State& state, bool withWorld) {
     config.seed = 5;
     Engine engine(std::move(config));
     installMedia(engine);
-    engine.prefs().setInt(keys::kSingle, 1);
-    engine.prefs().setInt(keys::kSelectedDino, 0);
+    writePref(engine.prefs(), keys::kSingle, 1);
+    writePref(engine.prefs(), keys::kSelectedDino, 0);
     if (!registerTownScene(engine, scene)) {
         state.SkipWithError("the level file was not found or is bad");
         return;

@@ -15,8 +15,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "roomservice/enet/enet_server_host.h"
 #include "roomservice/protocol/codec.h"
+#include "roomservice/protocol/enet_wire.h"
 
 namespace st {
 namespace {
@@ -123,7 +123,7 @@ public:
         address.port = o_.port;
         for (std::size_t first = 0; first < bots_.size(); first += kPeersPerHost) {
             std::size_t count = std::min(kPeersPerHost, bots_.size() - first);
-            ENetHost* host = enet_host_create(nullptr, count, 3, 0, 0);
+            ENetHost* host = enet_host_create(nullptr, count, kChannels, 0, 0);
             if (!host) {
                 errors += count;
                 continue;
@@ -168,7 +168,7 @@ private:
 
     void send(Bot& b, const Bytes& packet, bool reliable) {
         ENetPacket* p = enet_packet_create(packet.data(), packet.size(), reliable ? ENET_PACKET_FLAG_RELIABLE : 0);
-        if (enet_peer_send(b.peer, reliable ? 0 : 1, p) < 0) enet_packet_destroy(p);
+        if (enet_peer_send(b.peer, reliable ? kReliableChannel : kUnreliableChannel, p) < 0) enet_packet_destroy(p);
     }
     template <class M>
     void sendMessage(Bot& b, const M& m, bool reliable = true) {

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "core/keys/preference_keys.h"
 #include "platform/engine/engine.h"
 #include "platform/media/camera.h"
 #include "platform/media/mesh_renderer.h"
@@ -22,7 +23,7 @@ public:
         invokeRepeating("beat", 1, 1, [this] {
             ++beats_;
             engine().log().info("demo beat " + std::to_string(beats_));
-            engine().prefs().setInt("demoBeats", beats_);
+            writePref(engine().prefs(), keys::kDemoBeats, beats_);
         });
     }
 

@@ -5,7 +5,7 @@
 
 #include "core/level_results.h"
 #include "core/level_texts.h"
-#include "core/preference_keys.h"
+#include "core/keys/preference_keys.h"
 #include "core/dino_figures.h"
 #include "platform/ads/interstitial_ads.h"
 #include "platform/engine/engine.h"
@@ -59,8 +59,8 @@ std::optional<float> farDistanceFor(int qualityLevel) {
 // --- creation, first frame, every frame ---
 
 void kozaskript::awake() {
-    engine().prefs().setInt(keys::kSkoreDomy, 0);
-    engine().prefs().setInt(keys::kUtok, 0);
+    writePref(engine().prefs(), keys::kSkoreDomy, 0);
+    writePref(engine().prefs(), keys::kUtok, 0);
     nameDino = gameObject().name();
     if (auto figures = speciesFigures(nameDino)) {
         dobaUtoku = figures->dobaUtoku;
@@ -75,7 +75,7 @@ void kozaskript::start() {
     if (auto far = farDistanceFor(engine().settings().qualityLevel); far && Kamera) Kamera->farClipPlane = *far;
     controller = gameObject().getComponent<CharacterController>();
     invoke("bekot", static_cast<float>(engine().random().range(5, 15)), &kozaskript::bekot);
-    if (engine().prefs().getInt(keys::kSingle) == 1) {
+    if (readPref(engine().prefs(), keys::kSingle) == 1) {
         labely[1]->setText(std::to_string(konecnySkore));
         startRoutine("odpocet", odpocet());
     }
@@ -85,7 +85,7 @@ void kozaskript::start() {
 void kozaskript::update() {
     if (attackk) {
         controller->simpleMove(transform().forward() * rychlostUtoku);
-        engine().prefs().setInt(keys::kUtok, 2);
+        writePref(engine().prefs(), keys::kUtok, 2);
     }
     if (engine().input().keyDown(Key::Escape)) pauza();
     if (engine().input().keyDown(Key::Space)) attack();
@@ -101,8 +101,8 @@ void kozaskript::update() {
 Routine kozaskript::Smycka() {
     for (;;) {
         co_await seconds(kLoopPeriod);
-        if (int reward = engine().prefs().getInt(keys::kSkoreDomy); reward >= 1) PridatScoreDomy(reward);
-        engine().prefs().setInt(keys::kUtok, std::fabs(joystickDeflection()) > kFastDeflection ? 1 : 0);
+        if (int reward = readPref(engine().prefs(), keys::kSkoreDomy); reward >= 1) PridatScoreDomy(reward);
+        writePref(engine().prefs(), keys::kUtok, std::fabs(joystickDeflection()) > kFastDeflection ? 1 : 0);
     }
 }
 
@@ -126,7 +126,7 @@ void kozaskript::attack2() {
     skokk = false;
     if (hejbeSe) animator_->setBool("run", true);
     cancelInvoke("attack2");
-    engine().prefs().setInt(keys::kUtok, 0);
+    writePref(engine().prefs(), keys::kUtok, 0);
 }
 
 void kozaskript::skokDisabled() { skokk = false; }
@@ -204,7 +204,7 @@ void kozaskript::PridatScoreDomy(int score) {
     cancelInvoke("vypniDolniLabel");
     invoke("vypniDolniLabel", kComboCloseDelay, &kozaskript::vypniDolniLabel);
     setComboLabel();
-    engine().prefs().setInt(keys::kSkoreDomy, 0);
+    writePref(engine().prefs(), keys::kSkoreDomy, 0);
 }
 
 void kozaskript::vypniDolniLabel() {
@@ -220,7 +220,7 @@ void kozaskript::vypniDolniLabel2() {
     posun = false;
     konecnySkore += nasobek * aktualniSkore;
     // In a room the new total goes to the other players through the score transfer next to us.
-    if (engine().prefs().getInt(keys::kSingle) == 0) gameObject().sendMessage("prenos", {konecnySkore});
+    if (readPref(engine().prefs(), keys::kSingle) == 0) gameObject().sendMessage("prenos", {konecnySkore});
     labely[1]->setText(std::to_string(konecnySkore));
     nasobek = 1;
     aktualniSkore = 0;
@@ -304,7 +304,7 @@ void kozaskript::eatFood(GameObject& food) {
     setJoystickSpeed(bonusNasobek * kRunSpeed);
     invoke("DoselBonus", static_cast<float>(engine().random().range(30, 60)), &kozaskript::DoselBonus);
     if (voice_ && !klipy.empty() && klipy[0]) voice_->playOneShot(klipy[0], 1);
-    if (engine().prefs().getInt(keys::kSingle) != 0) {
+    if (readPref(engine().prefs(), keys::kSingle) != 0) {
         engine().destroy(&food);
     } else if (GameObject* room = engine().findWithTag("Room")) {
         // The room manager (on this object or a parent) removes the food for every player.

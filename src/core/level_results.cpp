@@ -1,20 +1,20 @@
 #include "core/level_results.h"
 
-#include "core/preference_keys.h"
+#include "core/keys/preference_keys.h"
 #include "platform/prefs/preference_store.h"
 
 namespace st {
 
 int storeLevelResults(PreferenceStore& prefs, int konecnySkore, int gain) {
-    if (prefs.getInt(keys::kSkore) < konecnySkore) prefs.setInt(keys::kSkore, konecnySkore);
-    const float f = prefs.getFloat(keys::kXp) + gain * 0.001f;
+    if (readPref(prefs, keys::kSkore) < konecnySkore) writePref(prefs, keys::kSkore, konecnySkore);
+    const float f = readPref(prefs, keys::kXp) + gain * 0.001f;
     if (f >= 1.0f) {
-        prefs.setFloat(keys::kXp, f - 1.0f);
-        prefs.setInt(keys::kLevel, prefs.getInt(keys::kLevel) + 1);
+        writePref(prefs, keys::kXp, f - 1.0f);
+        writePref(prefs, keys::kLevel, readPref(prefs, keys::kLevel) + 1);
     } else {
-        prefs.setFloat(keys::kXp, f);
+        writePref(prefs, keys::kXp, f);
     }
-    return prefs.getInt(keys::kSkore);
+    return readPref(prefs, keys::kSkore);
 }
 
 }  // namespace st

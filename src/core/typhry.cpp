@@ -1,7 +1,7 @@
 #include "core/typhry.h"
 
 #include "core/kozaskript.h"
-#include "core/preference_keys.h"
+#include "core/keys/preference_keys.h"
 #include "platform/engine/engine.h"
 #include "platform/media/audio_source.h"
 
@@ -12,10 +12,10 @@ constexpr float kFirstFoodDelay = 1;
 constexpr float kFoodHeight = 1.5f;
 }  // namespace
 
-int typhry::selectedDino() const { return engine().prefs().getInt(keys::kSelectedDino); }
+int typhry::selectedDino() const { return readPref(engine().prefs(), keys::kSelectedDino); }
 
 void typhry::awake() {
-    if (engine().prefs().getInt(keys::kSingle) == 1) {
+    if (readPref(engine().prefs(), keys::kSingle) == 1) {
         ui[selectedDino()]->setActive(true);
         dino[selectedDino()]->setActive(true);
         MPObjekty[0]->setActive(false);
@@ -38,7 +38,7 @@ void typhry::pause() { dino[selectedDino()]->getComponent<kozaskript>()->pauza()
 void typhry::menu() { engine().loadScene("menu"); }
 
 void typhry::zradlo() {
-    if (engine().prefs().getInt(keys::kSingle) != 1) return;
+    if (readPref(engine().prefs(), keys::kSingle) != 1) return;
     const Vec3 p = bodyNaZradlo[engine().random().range(0, static_cast<int>(bodyNaZradlo.size()))];
     // The upper bound is exclusive, so the offsets are -1 or 0, never +1.
     const float dx = static_cast<float>(engine().random().range(-1, 1));

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "core/preference_keys.h"
+#include "core/keys/preference_keys.h"
 #include "platform/engine/engine.h"
 #include "platform/media/audio_source.h"
 #include "platform/media/mesh_renderer.h"
@@ -24,7 +24,7 @@ constexpr float kDustLinger = 1.2f;
 
 }  // namespace
 
-bool Destrukce_domu::singlePlayer() const { return engine().prefs().getInt(keys::kSingle) != 0; }
+bool Destrukce_domu::singlePlayer() const { return readPref(engine().prefs(), keys::kSingle) != 0; }
 
 void Destrukce_domu::sendToAll(const char* call, void (Destrukce_domu::*local)()) {
     // A building without a network view has no one to tell but itself.
@@ -60,7 +60,7 @@ void Destrukce_domu::staysInside(GameObject& other) {
     // be taken before any hit lands.
     if (!started()) return;
     if (!other.compareTag("Player")) return;
-    int u = engine().prefs().getInt(keys::kUtok);
+    int u = readPref(engine().prefs(), keys::kUtok);
     if (u == 0) return;
     double now = engine().time().time;
     double pause = u == 2 ? 0.25 : 0.5;
@@ -184,7 +184,7 @@ void Destrukce_domu::stopDust() {
 
 void Destrukce_domu::Kill() {
     stopDust();
-    engine().prefs().setInt(keys::kSkoreDomy, Skore * 4);
+    writePref(engine().prefs(), keys::kSkoreDomy, Skore * 4);
     if (singlePlayer())
         engine().destroy(&gameObject());
     else

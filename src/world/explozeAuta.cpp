@@ -1,6 +1,6 @@
 #include "world/explozeAuta.h"
 
-#include "core/preference_keys.h"
+#include "core/keys/preference_keys.h"
 #include "platform/engine/engine.h"
 #include "platform/kits/path_follower.h"
 #include "platform/media/audio_source.h"
@@ -28,7 +28,7 @@ void explozeAuta::sendToAll(const char* call, void (explozeAuta::*local)()) {
         (this->*local)();
 }
 
-bool explozeAuta::singlePlayer() const { return engine().prefs().getInt(keys::kSingle) != 0; }
+bool explozeAuta::singlePlayer() const { return readPref(engine().prefs(), keys::kSingle) != 0; }
 
 void explozeAuta::awake() {
     if (auto* view = gameObject().getComponent<NetworkView>()) {
@@ -71,7 +71,7 @@ void explozeAuta::autoMP() { knockOff(); }
 
 void explozeAuta::hitBy(GameObject& other) {
     if (other.compareTag("Player")) {
-        int u = engine().prefs().getInt(keys::kUtok);
+        int u = readPref(engine().prefs(), keys::kUtok);
         if (u == 0 || dead) return;
         double now = engine().time().time;
         double pause = u == 2 ? 0.1 : 0.25;
@@ -83,7 +83,7 @@ void explozeAuta::hitBy(GameObject& other) {
     }
     if (zivotnost > 0 || dead) return;
     if (singlePlayer()) {
-        engine().prefs().setInt(keys::kSkoreDomy, Skore * 2);
+        writePref(engine().prefs(), keys::kSkoreDomy, Skore * 2);
         Kill();
     } else {
         sendToAll("KillMP", &explozeAuta::KillMP);

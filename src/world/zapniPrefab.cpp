@@ -1,6 +1,6 @@
 #include "world/zapniPrefab.h"
 
-#include "core/preference_keys.h"
+#include "core/keys/preference_keys.h"
 #include "platform/engine/engine.h"
 #include "world/local_creature.h"
 
@@ -18,7 +18,7 @@ void setActive(const Ref<GameObject>& obj, bool on) {
 }  // namespace
 
 void zapniPrefab::start() {
-    if (engine().prefs().getInt(keys::kSingle) == 1) {
+    if (readPref(engine().prefs(), keys::kSingle) == 1) {
         hrac = engine().findWithTag("Player");
         invoke("vypni", 0.2f, &zapniPrefab::vypni);
         invoke("VypniVzdaleny", 0.2f, &zapniPrefab::VypniVzdaleny);

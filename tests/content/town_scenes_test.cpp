@@ -9,7 +9,7 @@
 #include "content/level_file.h"
 #include "content/level_scene.h"
 #include "content/town_scenes.h"
-#include "core/preference_keys.h"
+#include "core/keys/preference_keys.h"
 #include "platform/engine/engine.h"
 #include "platform/media/media.h"
 
@@ -30,8 +30,8 @@ class TownScene : public ::testing::TestWithParam<TownFile> {};
 TEST_P(TownScene, IsBuiltFromItsFileWithTheStepsOthersAdd) {
     Engine engine(quiet());
     installMedia(engine);
-    engine.prefs().setInt(keys::kSingle, 1);
-    engine.prefs().setInt(keys::kSelectedDino, 0);
+    writePref(engine.prefs(), keys::kSingle, 1);
+    writePref(engine.prefs(), keys::kSelectedDino, 0);
     const LevelLayout level = readLevelFile(kLevels / GetParam().file);
     // Another content's step sees the same layout and runs after the town's.
     TownStep roomObjects = [](Scene& s, const LevelLayout& l) {

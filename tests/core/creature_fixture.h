@@ -8,7 +8,7 @@
 #include <string>
 
 #include "core/kozaskript.h"
-#include "core/preference_keys.h"
+#include "core/keys/preference_keys.h"
 #include "platform/engine/engine.h"
 #include "platform/kits/virtual_joystick.h"
 #include "platform/media/animator.h"
@@ -56,7 +56,7 @@ protected:
         config.echoLog = false;
         config.seed = 7;
         engine = std::make_unique<Engine>(std::move(config));
-        engine->prefs().setInt(keys::kSingle, single);
+        writePref(engine->prefs(), keys::kSingle, single);
         engine->templates().add("effects/splash", [](Scene& s) -> GameObject& { return s.createObject("splash"); });
         engine->templates().add("effects/sparks", [](Scene& s) -> GameObject& { return s.createObject("sparks"); });
         engine->templates().add("ragdoll/female", [](Scene& s) -> GameObject& { return s.createObject("ragdollF"); });
@@ -132,7 +132,7 @@ protected:
         rig.joystick->onMoveEnd = [&k] { k.pohyb2(); };
     }
 
-    int utokKey() { return engine->prefs().getInt(keys::kUtok); }
+    int utokKey() { return readPref(engine->prefs(), keys::kUtok); }
     void runSeconds(double s) { engine->runSeconds(s); }
 };
 

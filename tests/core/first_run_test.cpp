@@ -3,7 +3,7 @@
 #include <map>
 
 #include "core/first_run.h"
-#include "core/preference_keys.h"
+#include "core/keys/preference_keys.h"
 #include "platform/prefs/preference_store.h"
 
 namespace st {
@@ -36,24 +36,24 @@ TEST(FirstRun, FreshInstallGetsExactlyTheFirstRunKeys) {
 TEST(FirstRun, LaterStartsKeepProgressAndOnlyResetLanguage) {
     auto prefs = openPreferenceStore(":memory:");
     initialiseFirstRun(*prefs);
-    prefs->setInt(keys::kSkore, 4200);
-    prefs->setInt(keys::kSingle, 0);
-    prefs->setFloat(keys::kSetSoundVolume, 0.3f);
-    prefs->setInt(keys::kLanguage, 1);
+    writePref(*prefs, keys::kSkore, 4200);
+    writePref(*prefs, keys::kSingle, 0);
+    writePref(*prefs, keys::kSetSoundVolume, 0.3f);
+    writePref(*prefs, keys::kLanguage, 1);
     initialiseFirstRun(*prefs);
-    EXPECT_EQ(prefs->getInt(keys::kSkore), 4200);
-    EXPECT_EQ(prefs->getInt(keys::kSingle), 0);
-    EXPECT_FLOAT_EQ(prefs->getFloat(keys::kSetSoundVolume), 0.3f);
-    EXPECT_EQ(prefs->getInt(keys::kLanguage), 0);
+    EXPECT_EQ(readPref(*prefs, keys::kSkore), 4200);
+    EXPECT_EQ(readPref(*prefs, keys::kSingle), 0);
+    EXPECT_FLOAT_EQ(readPref(*prefs, keys::kSetSoundVolume), 0.3f);
+    EXPECT_EQ(readPref(*prefs, keys::kLanguage), 0);
 }
 
 TEST(FirstRun, PartlyLostStoreIsNotRepairedBeyondTheChecks) {
     auto prefs = openPreferenceStore(":memory:");
-    prefs->setInt(keys::kAd, 0);  // an old store that lost "level"
+    writePref(*prefs, keys::kAd, 0);  // an old store that lost "level"
     initialiseFirstRun(*prefs);
-    EXPECT_FALSE(prefs->hasKey(keys::kLevel));
-    EXPECT_EQ(prefs->getInt(keys::kLevel), 0);
-    EXPECT_EQ(prefs->getInt(keys::kSingle), 1);
+    EXPECT_FALSE(hasPref(*prefs, keys::kLevel));
+    EXPECT_EQ(readPref(*prefs, keys::kLevel), 0);
+    EXPECT_EQ(readPref(*prefs, keys::kSingle), 1);
 }
 
 }  // namespace

@@ -25,7 +25,7 @@ TEST_F(Creature, UnknownNameKeepsTheConstructorFigures) {
 
 TEST_F(Creature, CreationClearsTheLevelSignals) {
     build();
-    EXPECT_EQ(engine->prefs().getInt(keys::kSkoreDomy), 0);
+    EXPECT_EQ(readPref(engine->prefs(), keys::kSkoreDomy), 0);
     EXPECT_EQ(utokKey(), 0);
 }
 
@@ -83,7 +83,7 @@ TEST_F(Creature, FirstPauseAsksForOneAdvertisement) {
     EngineConfig config;
     config.echoLog = false;
     engine = std::make_unique<Engine>(std::move(config));
-    engine->prefs().setInt(keys::kSingle, 1);
+    writePref(engine->prefs(), keys::kSingle, 1);
     engine->sceneRegistry().add("level", [this](Scene& s) {
         s.createObject("Ads").addComponent<CountingAds>();
         buildScene(s, "Tarantula");
@@ -157,26 +157,26 @@ class LevelEnd : public CreatureTest, public ::testing::WithParamInterface<Level
 TEST_P(LevelEnd, StoresBestExperienceAndLevelOnce) {
     const LevelEndCase c = GetParam();
     build();
-    engine->prefs().setInt(keys::kSkore, 50);
-    engine->prefs().setFloat(keys::kXp, c.xpBefore);
-    engine->prefs().setInt(keys::kLevel, 3);
+    writePref(engine->prefs(), keys::kSkore, 50);
+    writePref(engine->prefs(), keys::kXp, c.xpBefore);
+    writePref(engine->prefs(), keys::kLevel, 3);
     rig.koza->konecnySkore = 120;
     runSeconds(3.05 + 180);
     EXPECT_FALSE(rig.koza->timerr);
     EXPECT_LE(rig.koza->timer, 0);
     EXPECT_EQ(rig.clockLabel->text(), "0:00");
-    EXPECT_EQ(engine->prefs().getInt(keys::kSkore), 120);
-    const float xp = engine->prefs().getFloat(keys::kXp);
+    EXPECT_EQ(readPref(engine->prefs(), keys::kSkore), 120);
+    const float xp = readPref(engine->prefs(), keys::kXp);
     EXPECT_GE(xp, c.xpLow - 1e-5);
     EXPECT_LE(xp, c.xpHigh + 1e-5);
-    EXPECT_EQ(engine->prefs().getInt(keys::kLevel), c.levelAfter);
+    EXPECT_EQ(readPref(engine->prefs(), keys::kLevel), c.levelAfter);
     EXPECT_TRUE(rig.gameOver->activeSelf());
     EXPECT_EQ(rig.gameOverLabel->text(), "SCORE 120");
     EXPECT_FALSE(rig.attackButton->activeSelf());
     // Runs once: later frames change nothing.
     runSeconds(2);
-    EXPECT_FLOAT_EQ(engine->prefs().getFloat(keys::kXp), xp);
-    EXPECT_EQ(engine->prefs().getInt(keys::kLevel), c.levelAfter);
+    EXPECT_FLOAT_EQ(readPref(engine->prefs(), keys::kXp), xp);
+    EXPECT_EQ(readPref(engine->prefs(), keys::kLevel), c.levelAfter);
 }
 
 INSTANTIATE_TEST_SUITE_P(Experience, LevelEnd,
@@ -185,10 +185,10 @@ INSTANTIATE_TEST_SUITE_P(Experience, LevelEnd,
 
 TEST_F(Creature, LowerLevelTotalKeepsTheStoredBest) {
     build();
-    engine->prefs().setInt(keys::kSkore, 900);
+    writePref(engine->prefs(), keys::kSkore, 900);
     rig.koza->konecnySkore = 120;
     runSeconds(3.05 + 180);
-    EXPECT_EQ(engine->prefs().getInt(keys::kSkore), 900);
+    EXPECT_EQ(readPref(engine->prefs(), keys::kSkore), 900);
     EXPECT_EQ(rig.gameOverLabel->text(), "SCORE 900");
 }
 
@@ -232,25 +232,25 @@ TEST_F(Creature, AttackHopsAndLunges) {
 
 TEST_F(Creature, ComboStillOpenAtTheEndRaisesOnlyTheLabel) {
     build();
-    engine->prefs().setInt(keys::kSkore, 0);
+    writePref(engine->prefs(), keys::kSkore, 0);
     runSeconds(3.05 + 179.5);
-    engine->prefs().setInt(keys::kSkoreDomy, 400);
+    writePref(engine->prefs(), keys::kSkoreDomy, 400);
     runSeconds(0.6);  // collected, and the level ends meanwhile
     EXPECT_FALSE(rig.koza->timerr);
-    EXPECT_EQ(engine->prefs().getInt(keys::kSkore), 0);
+    EXPECT_EQ(readPref(engine->prefs(), keys::kSkore), 0);
     EXPECT_EQ(rig.gameOverLabel->text(), "SCORE 0");
     runSeconds(3);
     EXPECT_GT(rig.koza->konecnySkore, 0);
     EXPECT_EQ(rig.totalLabel->text(), std::to_string(rig.koza->konecnySkore));
-    EXPECT_EQ(engine->prefs().getInt(keys::kSkore), 0);
+    EXPECT_EQ(readPref(engine->prefs(), keys::kSkore), 0);
 }
 
 TEST_F(Creature, RewardCollectedByTheLoopOpensAndClosesACombo) {
     build();
     runSeconds(4);
-    engine->prefs().setInt(keys::kSkoreDomy, 400);
+    writePref(engine->prefs(), keys::kSkoreDomy, 400);
     runSeconds(0.3);
-    EXPECT_EQ(engine->prefs().getInt(keys::kSkoreDomy), 0);
+    EXPECT_EQ(readPref(engine->prefs(), keys::kSkoreDomy), 0);
     EXPECT_EQ(rig.koza->nasobek, 2);
     EXPECT_GE(rig.koza->aktualniSkore, 410);
     EXPECT_LE(rig.koza->aktualniSkore, 499);

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/preference_keys.h"
+#include "core/keys/preference_keys.h"
 #include "platform/engine/engine.h"
 
 namespace st {
@@ -21,8 +21,8 @@ protected:
         config.echoLog = false;
         config.seed = 3;
         engine = std::make_unique<Engine>(std::move(config));
-        engine->prefs().setInt(keys::kSingle, single);
-        engine->prefs().setInt(keys::kSelectedDino, selected);
+        writePref(engine->prefs(), keys::kSingle, single);
+        writePref(engine->prefs(), keys::kSelectedDino, selected);
         engine->templates().add("CatMealSP", [](Scene& s) -> GameObject& {
             GameObject& f = s.createObject("CatMeal");
             f.setTag("zradlo");

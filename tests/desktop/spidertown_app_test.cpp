@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "picture.h"
+#include "core/keys/preference_keys.h"
 #include "platform/prefs/preference_store.h"
 
 namespace st {
@@ -96,8 +97,8 @@ TEST_F(SpiderTownApp, ALevelScene) {
     {
         // As the menu leaves it for a single-player level with the first spider.
         auto prefs = openPreferenceStore(file("p.sqlite"));
-        prefs->setInt("single", 1);
-        prefs->setInt("selectedDino", 0);
+        writePref(*prefs, keys::kSingle, 1);
+        writePref(*prefs, keys::kSelectedDino, 0);
         prefs->flush();
     }
     AppRun r = run(xvfb() + " env -u SDL_VIDEODRIVER SDL_AUDIODRIVER=dummy",

@@ -51,7 +51,7 @@ protected:
     // The spider walks out of the trigger volume.
     void leave() { player->transform().setPosition(kRest + Vec3{100, 0, 0}); }
 
-    void setUtok(int u) { engine.prefs().setInt(keys::kUtok, u); }
+    void setUtok(int u) { writePref(engine.prefs(), keys::kUtok, u); }
 
     // Frames until the building reaches `s` or `limit` seconds pass.
     bool runUntilState(Destrukce_domu::State s, double limit = 5) {
@@ -167,7 +167,7 @@ TEST_F(BuildingTest, CollapseSinksByItsHeightThenPaysFourTimesItsStartingLife) {
     int outsideFootprint = 0, placed = 0;
     GameObject* lastSeen = nullptr;
     while (alive && engine.time().time < began + 10) {
-        EXPECT_EQ(engine.prefs().getInt(keys::kSkoreDomy), 0);
+        EXPECT_EQ(readPref(engine.prefs(), keys::kSkoreDomy), 0);
         engine.frame();
         if (alive && building->bod2 && building->bod2.get() != lastSeen) {
             lastSeen = building->bod2.get();
@@ -180,7 +180,7 @@ TEST_F(BuildingTest, CollapseSinksByItsHeightThenPaysFourTimesItsStartingLife) {
     }
     EXPECT_FALSE(alive) << "removed at the bottom";
     EXPECT_NEAR(engine.time().time - began, kSize.y / 2.5, 3.0 / 60) << "sinks at 2.5 units a second";
-    EXPECT_EQ(engine.prefs().getInt(keys::kSkoreDomy), 400);
+    EXPECT_EQ(readPref(engine.prefs(), keys::kSkoreDomy), 400);
     EXPECT_GT(placed, 0);
     EXPECT_EQ(outsideFootprint, placed) << "explosions lie on the rectangle 2.5 units outside";
     EXPECT_NEAR(explosionsMade, 1 + (kSize.y / 2.5) * 60 / 5, 2) << "one every fifth frame";
@@ -197,7 +197,7 @@ TEST_F(BuildingTest, WithoutEffectTemplatesTheCollapseStillPays) {
     Ref<GameObject> alive = house;
     runUntil(0.6 + 10 / 2.5 + 0.2);
     EXPECT_FALSE(alive);
-    EXPECT_EQ(engine.prefs().getInt(keys::kSkoreDomy), 40);
+    EXPECT_EQ(readPref(engine.prefs(), keys::kSkoreDomy), 40);
 }
 
 TEST_F(BuildingTest, ABuildingWithoutAMeshFallsAtOnceAndStaysInPlace) {
@@ -217,7 +217,7 @@ TEST_F(BuildingTest, ABuildingWithoutAMeshFallsAtOnceAndStaysInPlace) {
     }
     EXPECT_TRUE(finite) << "no shake offset divided by a zero height";
     EXPECT_FALSE(alive);
-    EXPECT_EQ(engine.prefs().getInt(keys::kSkoreDomy), 40);
+    EXPECT_EQ(readPref(engine.prefs(), keys::kSkoreDomy), 40);
 }
 
 TEST_F(BuildingTest, OnlyThePlayersColliderHits) {
@@ -239,7 +239,7 @@ TEST_F(BuildingTest, RemoteRemovalTakesTheBuildingAndItsDust) {
     EXPECT_FALSE(alive);
     ASSERT_TRUE(dust);
     EXPECT_FALSE(dust->getComponent<ParticleEmitter>()->emit());
-    EXPECT_EQ(engine.prefs().getInt(keys::kSkoreDomy), 0) << "the copy that removes pays, not the handler";
+    EXPECT_EQ(readPref(engine.prefs(), keys::kSkoreDomy), 0) << "the copy that removes pays, not the handler";
 }
 
 }  // namespace

@@ -16,7 +16,7 @@ namespace {
 class LevelTest : public WorldTest {
 protected:
     void SetUp() override {
-        engine.prefs().setInt(keys::kSelectedDino, 0);
+        writePref(engine.prefs(), keys::kSelectedDino, 0);
         ASSERT_TRUE(registerTownScene(engine, "Hra", {}, SPIDERTOWN_SOURCE_LEVELS));
         engine.loadScene("Hra");
         engine.frame();
@@ -55,7 +55,7 @@ TEST_F(LevelTest, ASpiderWreckingAHouseGetsItsRewardIntoTheComboWithinAQuarterSe
     int gained = creature->aktualniSkore - before;
     EXPECT_GE(gained, 400 + 10) << "four times its life plus the combo's draw";
     EXPECT_LE(gained, 400 + 99);
-    EXPECT_EQ(engine.prefs().getInt(keys::kSkoreDomy), 0) << "the mailbox is emptied";
+    EXPECT_EQ(readPref(engine.prefs(), keys::kSkoreDomy), 0) << "the mailbox is emptied";
 }
 
 TEST_F(LevelTest, TheTownIsAliveAroundTheSpider) {

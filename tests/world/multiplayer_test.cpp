@@ -37,7 +37,7 @@ protected:
 
         Destrukce_domu* building() const { return house ? house->getComponent<Destrukce_domu>() : nullptr; }
         explozeAuta* carComponent() const { return car->getComponent<explozeAuta>(); }
-        int reward() const { return engine->prefs().getInt(keys::kSkoreDomy); }
+        int reward() const { return readPref(engine->prefs(), keys::kSkoreDomy); }
     };
 
     Game& addGame(const std::string& name) {
@@ -45,9 +45,9 @@ protected:
         g->engine = std::make_unique<Engine>(worldConfig(games.size() + 3));
         Engine& e = *g->engine;
         installMedia(e);
-        e.prefs().setInt(keys::kSingle, 0);
-        e.prefs().setInt(keys::kUtok, 0);
-        e.prefs().setInt(keys::kSkoreDomy, 0);
+        writePref(e.prefs(), keys::kSingle, 0);
+        writePref(e.prefs(), keys::kUtok, 0);
+        writePref(e.prefs(), keys::kSkoreDomy, 0);
         for (const char* path : {effects::kExplosionDefault, effects::kBuildingDestructionEmitter})
             e.templates().add(Loader::templateName(path), [](Scene& s) -> GameObject& { return s.createObject("fx"); });
         g->room = &e.addSystem(std::make_unique<RoomClient>(e, net));
@@ -115,7 +115,7 @@ protected:
     // This client's spider, attacking, where `at` is.
     void attackAt(Game& g, Vec3 at) {
         Engine& e = *g.engine;
-        e.prefs().setInt(keys::kUtok, 2);
+        writePref(e.prefs(), keys::kUtok, 2);
         if (!g.spider) {
             Scene::BuildScope scope(e.activeScene());
             g.spider = &e.createObject("spider");

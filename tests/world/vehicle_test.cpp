@@ -85,7 +85,7 @@ TEST_F(CarTest, EveryTouchKnocksTheCarOffButOnlyAttackOrSpeedWearsItDown) {
     const CarRateCase cases[] = {{2, 0.1}, {1, 0.25}, {0, 0}};
     for (const CarRateCase& c : cases) {
         SCOPED_TRACE(c.utok);
-        engine.prefs().setInt(keys::kUtok, c.utok);
+        writePref(engine.prefs(), keys::kUtok, c.utok);
         makeCar(1000000);
         runFollowing(2);
         EXPECT_EQ(car->tag(), "Untagged") << "off its path";
@@ -117,7 +117,7 @@ TEST_F(CarTest, EveryTouchKnocksTheCarOffButOnlyAttackOrSpeedWearsItDown) {
 }
 
 TEST_F(CarTest, ExplodesOnceItsLifeIsGoneAndPaysTwiceItsStartingLife) {
-    engine.prefs().setInt(keys::kUtok, 2);
+    writePref(engine.prefs(), keys::kUtok, 2);
     makeCar(100);
     engine.frame();
     Vec3 before = car->transform().position();
@@ -128,21 +128,21 @@ TEST_F(CarTest, ExplodesOnceItsLifeIsGoneAndPaysTwiceItsStartingLife) {
     ASSERT_TRUE(component->dead);
     EXPECT_GE(hits->hitTimes.size(), 3u);
     EXPECT_LE(hits->hitTimes.size(), 7u);
-    EXPECT_EQ(engine.prefs().getInt(keys::kSkoreDomy), 200);
+    EXPECT_EQ(readPref(engine.prefs(), keys::kSkoreDomy), 200);
     EXPECT_TRUE(boom->activeSelf()) << "the explosion object goes off";
     EXPECT_TRUE(car->getComponent<Rigidbody>()->isKinematic()) << "the wreck stops";
     EXPECT_EQ(audio->countPlays("bang"), 1);
     EXPECT_NE(car->transform().position(), before) << "thrown up on the first touch";
 
-    engine.prefs().setInt(keys::kSkoreDomy, 0);
+    writePref(engine.prefs(), keys::kSkoreDomy, 0);
     runFollowing(1);
-    EXPECT_EQ(engine.prefs().getInt(keys::kSkoreDomy), 0) << "a wreck pays once";
+    EXPECT_EQ(readPref(engine.prefs(), keys::kSkoreDomy), 0) << "a wreck pays once";
     EXPECT_EQ(audio->countPlays("bang"), 1);
     EXPECT_TRUE(car) << "the car itself stays";
 }
 
 TEST_F(CarTest, OnlyThePlayerKnocksItOff) {
-    engine.prefs().setInt(keys::kUtok, 2);
+    writePref(engine.prefs(), keys::kUtok, 2);
     makeCar(100);
     spider->setTag("wood");
     runFollowing(1);

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "core/preference_keys.h"
+#include "core/keys/preference_keys.h"
 #include "platform/engine/engine.h"
 #include "platform/media/media.h"
 #include "platform/physics/box_collider.h"
@@ -63,9 +63,9 @@ class WorldTest : public ::testing::Test {
 protected:
     explicit WorldTest(std::uint64_t seed = 7) : engine(worldConfig(seed)) {
         installMedia(engine);
-        engine.prefs().setInt(keys::kSingle, 1);
-        engine.prefs().setInt(keys::kUtok, 0);
-        engine.prefs().setInt(keys::kSkoreDomy, 0);
+        writePref(engine.prefs(), keys::kSingle, 1);
+        writePref(engine.prefs(), keys::kUtok, 0);
+        writePref(engine.prefs(), keys::kSkoreDomy, 0);
     }
 
     // Builds objects in one scope so their fields are set before they wake.

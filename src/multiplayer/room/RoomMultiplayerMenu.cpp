@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "core/preference_keys.h"
+#include "core/keys/preference_keys.h"
 #include "multiplayer/room/room_properties.h"
 #include "multiplayer/room/round_texts.h"
 #include "platform/engine/engine.h"
@@ -40,10 +40,10 @@ RoomMultiplayerMenu* findRoomManager(Engine& engine) {
 }
 
 bool RoomMultiplayerMenu::multiplayer() const {
-    return engine().prefs().getInt(keys::kSingle) == 0 && roomClient() != nullptr;
+    return readPref(engine().prefs(), keys::kSingle) == 0 && roomClient() != nullptr;
 }
 
-int RoomMultiplayerMenu::language() const { return engine().prefs().getInt(keys::kLanguage); }
+int RoomMultiplayerMenu::language() const { return readPref(engine().prefs(), keys::kLanguage); }
 
 float RoomMultiplayerMenu::sharedClock() const { return static_cast<float>(roomClient()->serverTime()); }
 
@@ -148,7 +148,7 @@ void RoomMultiplayerMenu::SpawnPlayer(const std::string& teamName) {
     if (teamName == team_1.teamName && gameMode != room::kTwoTeams) {
         const int count = static_cast<int>(allSpawnPoints.size());
         const int spawnIndex = engine().random().range(0, count);
-        const int species = engine().prefs().getInt(keys::kSelectedDino);
+        const int species = readPref(engine().prefs(), keys::kSelectedDino);
         if (count == 0 || species < 0 || species >= static_cast<int>(dinousi.size())) return;
         GameObject* point = allSpawnPoints[spawnIndex].get();
         if (!point) return;

@@ -5,7 +5,7 @@
 #include <chrono>
 #include <cstring>
 
-#include "roomservice/enet/enet_server_host.h"
+#include "roomservice/protocol/enet_wire.h"
 
 namespace st {
 namespace {
@@ -42,7 +42,7 @@ bool EnetTransport::connect() {
     std::memset(&address, 0, sizeof address);
     if (enet_address_set_host(&address, host_.c_str()) != 0) return false;
     address.port = port_;
-    enet_ = enet_host_create(nullptr, 1, 3, 0, 0);
+    enet_ = enet_host_create(nullptr, 1, kChannels, 0, 0);
     if (!enet_) return false;
     peer_ = enet_host_connect(enet_, &address, 3, 0);
     if (!peer_) {
@@ -59,7 +59,7 @@ void EnetTransport::send(ByteSpan packet, Delivery delivery) {
     if (!peer_ || !connected_ || disconnecting_) return;
     bool reliable = delivery == Delivery::Reliable;
     ENetPacket* p = enet_packet_create(packet.data(), packet.size(), reliable ? ENET_PACKET_FLAG_RELIABLE : 0);
-    if (p && enet_peer_send(peer_, reliable ? 0 : 1, p) < 0) enet_packet_destroy(p);
+    if (p && enet_peer_send(peer_, reliable ? kReliableChannel : kUnreliableChannel, p) < 0) enet_packet_destroy(p);
 }
 
 void EnetTransport::disconnect() {

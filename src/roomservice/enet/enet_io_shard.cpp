@@ -7,25 +7,13 @@
 #include <cstring>
 
 #include "roomservice/protocol/codec.h"
+#include "roomservice/protocol/enet_wire.h"
 
 namespace st {
 namespace {
-constexpr std::uint8_t kReliableChannel = 0;
-constexpr std::uint8_t kUnreliableChannel = 1;
-constexpr std::size_t kChannels = 3;
 
 ClientId idOf(const ENetPeer* peer) { return static_cast<ClientId>(reinterpret_cast<std::uintptr_t>(peer->data)); }
 }  // namespace
-
-bool ensureEnetInitialized() {
-    static std::once_flag once;
-    static bool ok = false;
-    std::call_once(once, [] {
-        ok = enet_initialize() == 0;
-        if (ok) std::atexit(enet_deinitialize);
-    });
-    return ok;
-}
 
 std::string peerAddress(const ENetPeer* peer) {
     char ip[64] = "?";

@@ -20,9 +20,6 @@ typedef struct _ENetPeer ENetPeer;
 
 namespace st {
 
-// What a disconnect tells the other side, in ENet's disconnect data.
-enum class EnetCloseReason : std::uint32_t { None = 0, ServerStopping = 1, Kicked = 2 };
-
 struct ShardEvent {
     enum class Type { Connected, Packet, Disconnected };
     Type type = Type::Packet;
@@ -94,7 +91,5 @@ private:
 
 // The address of an ENet peer as text ("127.0.0.1:5555").
 std::string peerAddress(const ENetPeer* peer);
-// ENet wants one initialisation per process; this does it once.
-bool ensureEnetInitialized();
 
 }  // namespace st

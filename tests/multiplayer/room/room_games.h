@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "content/room_objects.h"
-#include "core/preference_keys.h"
+#include "core/keys/preference_keys.h"
 #include "multiplayer/room/RoomMultiplayerMenu.h"
 #include "multiplayer/room/WhoKilledWho.h"
 #include "multiplayer/room/room_properties.h"
@@ -102,9 +102,9 @@ protected:
         e.addSystem(std::make_unique<Screen>());
         e.settings().screenWidth = 800;
         e.settings().screenHeight = 600;
-        e.prefs().setInt(keys::kSingle, 0);
-        e.prefs().setInt(keys::kLanguage, 0);
-        e.prefs().setInt(keys::kSelectedDino, 0);
+        writePref(e.prefs(), keys::kSingle, 0);
+        writePref(e.prefs(), keys::kLanguage, 0);
+        writePref(e.prefs(), keys::kSelectedDino, 0);
         registerStandInTemplates(e);
         e.sceneRegistry().add("menu", [](Scene&) {});
         e.sceneRegistry().add(kArena, buildArena);

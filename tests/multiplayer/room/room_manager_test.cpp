@@ -36,7 +36,7 @@ TEST_F(RoomStart, TheMasterPublishesTheRoundAndEveryPlayerStartsAsASpectator) {
 
 TEST_F(RoomStart, JoiningTheBattleSpawnsTheChosenSpiderOnASpawnPoint) {
     Game& a = enter("A");
-    a.engine->prefs().setInt(keys::kSelectedDino, 7);
+    writePref(a.engine->prefs(), keys::kSelectedDino, 7);
     step(30);
     ASSERT_TRUE(a.gui->click("JOIN"));
     step(5);

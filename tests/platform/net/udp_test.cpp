@@ -111,11 +111,20 @@ TEST(Udp, TwoPlayersExchangeStreams) {
         b.session.sendStreams(StreamBatch{{{vb, {NetValue(NetVec3{0, float(i), 0}), NetValue("B")}}}});
         pumpUntil({&a, &b}, [] { return false; }, 20);
     }
-    ASSERT_TRUE(pumpUntil({&a, &b}, [&] { return a.events.streams.size() >= 8 && b.events.streams.size() >= 8; }));
+    // Sequenced: once the last batch is in, nothing older arrives after it.
+    const auto lastIs = [](const std::vector<StreamUpdate>& streams, float x, float y) {
+        if (streams.empty()) return false;
+        const NetVec3 v = *streams.back().values[0].get<NetVec3>();
+        return v.x == x && v.y == y;
+    };
+    ASSERT_TRUE(pumpUntil({&a, &b}, [&] { return lastIs(b.events.streams, 9, 0) && lastIs(a.events.streams, 0, 9); }));
+    pumpUntil({&a, &b}, [] { return false; }, 20);
+    EXPECT_TRUE(lastIs(b.events.streams, 9, 0) && lastIs(a.events.streams, 0, 9));
+    EXPECT_GE(a.events.streams.size(), 8u);
+    EXPECT_GE(b.events.streams.size(), 8u);
     EXPECT_EQ(b.events.streams.back().viewId, va);
     EXPECT_EQ(*b.events.streams.back().values[1].get<std::string>(), "A");
     EXPECT_EQ(a.events.streams.back().viewId, vb);
-    EXPECT_EQ(b.events.streams.back().values[0].get<NetVec3>()->x, 9.0f) << "sequenced: the last one arrives last";
 }
 
 TEST(Udp, ARoomSpreadOverSeveralIoThreadsStillMeets) {
