@@ -10,12 +10,9 @@
 #include <nlohmann/json.hpp>
 
 #include "content/game_scenes.h"
+#include "content/headless_systems.h"
 #include "platform/engine/engine.h"
-#include "platform/engine/screen.h"
-#include "platform/imgui/gui_system.h"
-#include "platform/store/address_opener.h"
 #include "platform/ui/label.h"
-#include "platform/ui/ui_system.h"
 #include "script_player.h"
 #include "sim_options.h"
 #include "sim_script.h"
@@ -129,12 +126,7 @@ int main(int argc, char** argv) {
     config.echoLog = false;
     config.fixedFramesPerSecond = opt.fps;
     st::Engine engine(std::move(config));
-    st::installUi(engine);
-    st::installGui(engine);
-    // No display: resolution and full-screen requests are only noted.
-    engine.addSystem(std::make_unique<st::Screen>());
-    // Links are only noted (the log says what was opened).
-    engine.addSystem(std::make_unique<st::RecordingAddressOpener>());
+    st::installHeadlessSystems(engine);
     st::registerGameScenes(engine);
     if (!engine.hasScene(opt.scene)) {
         std::cerr << "spidertown-sim: unknown scene '" << opt.scene << "'; known:";

@@ -1,15 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "game_cluster.h"
 #include "platform/kits/path_follower.h"
 #include "platform/media/audio_source.h"
 #include "platform/media/mesh_renderer.h"
-#include "platform/net/memory_network.h"
 #include "platform/net/network_view.h"
-#include "platform/net/room_client.h"
 #include "world/Destrukce_domu.h"
 #include "world/Loader.h"
 #include "world/effect_paths.h"
@@ -25,41 +25,37 @@ constexpr Vec3 kHouseAt{0, 0, 0};
 constexpr Vec3 kCarAt{30, 1, 0};
 
 // Several game clients in one room of an in-memory room service, each with
-// the same building and car in its scene, stepped together.
+// the same building and car in its scene.
 class WorldRoomTest : public ::testing::Test {
 protected:
     struct Game {
-        std::unique_ptr<Engine> engine;
-        RoomClient* room = nullptr;
+        ClusterGame* client = nullptr;
         Ref<GameObject> house;  // empty once the building is removed
         GameObject* car = nullptr;
         GameObject* spider = nullptr;
 
+        Engine& engine() const { return client->engine(); }
         Destrukce_domu* building() const { return house ? house->getComponent<Destrukce_domu>() : nullptr; }
         explozeAuta* carComponent() const { return car->getComponent<explozeAuta>(); }
-        int reward() const { return readPref(engine->prefs(), keys::kSkoreDomy); }
+        int reward() const { return readPref(engine().prefs(), keys::kSkoreDomy); }
     };
 
-    Game& addGame(const std::string& name) {
-        auto g = std::make_unique<Game>();
-        g->engine = std::make_unique<Engine>(worldConfig(games.size() + 3));
-        Engine& e = *g->engine;
-        installMedia(e);
-        writePref(e.prefs(), keys::kSingle, 0);
-        writePref(e.prefs(), keys::kUtok, 0);
-        writePref(e.prefs(), keys::kSkoreDomy, 0);
-        for (const char* path : {effects::kExplosionDefault, effects::kBuildingDestructionEmitter})
-            e.templates().add(Loader::templateName(path), [](Scene& s) -> GameObject& { return s.createObject("fx"); });
-        g->room = &e.addSystem(std::make_unique<RoomClient>(e, net));
-        g->room->session().setPlayerName(name);
-        e.frame();
-        games.push_back(std::move(g));
-        return *games.back();
+    WorldRoomTest() {
+        GameSetup setup;
+        setup.prepare = [](ClusterGame& g) {
+            Engine& e = g.engine();
+            writePref(e.prefs(), keys::kSingle, 0);
+            writePref(e.prefs(), keys::kUtok, 0);
+            writePref(e.prefs(), keys::kSkoreDomy, 0);
+            for (const char* path : {effects::kExplosionDefault, effects::kBuildingDestructionEmitter})
+                e.templates().add(Loader::templateName(path), [](Scene& s) -> GameObject& { return s.createObject("fx"); });
+        };
+        cluster.setGameSetup(setup);
     }
 
     // The scene's own networked objects, the same on every client.
     void buildScene(Game& g) {
-        Engine& e = *g.engine;
+        Engine& e = g.engine();
         Scene::BuildScope scope(e.activeScene());
         g.house = &e.createObject("house");
         g.house->setTag("Rigid");
@@ -96,25 +92,17 @@ protected:
     }
 
     Game& join(const std::string& name, bool sceneFirst = true) {
-        Game& g = addGame(name);
+        games.push_back(std::make_unique<Game>());
+        Game& g = *games.back();
+        g.client = &cluster.addGame(name);
         if (sceneFirst) buildScene(g);
-        g.room->connectUsingSettings("0.9");
-        settle();
-        if (!net.server().findRoom("0.9", "TOWN")) {
-            RoomOptions o;
-            o.maxPlayers = 4;
-            g.room->session().createRoom("TOWN", o);
-        } else {
-            g.room->session().joinRoom("TOWN");
-        }
-        settle();
-        EXPECT_TRUE(g.room->inRoom()) << name;
+        cluster.enterRoom(*g.client, "TOWN");
         return g;
     }
 
     // This client's spider, attacking, where `at` is.
     void attackAt(Game& g, Vec3 at) {
-        Engine& e = *g.engine;
+        Engine& e = g.engine();
         writePref(e.prefs(), keys::kUtok, 2);
         if (!g.spider) {
             Scene::BuildScope scope(e.activeScene());
@@ -127,19 +115,10 @@ protected:
         g.spider->transform().setPosition(at);
     }
 
-    void step(int frames = 1) {
-        for (int i = 0; i < frames; ++i) {
-            net.advance(1000.0 / 60);
-            for (auto& g : games) g->engine->frame();
-        }
-    }
-    void settle() { step(20); }
-    void stepUntil(const std::function<bool()>& done, int limit) {
-        for (int i = 0; i < limit && !done(); ++i) step();
-    }
+    void stepUntil(const std::function<bool()>& done, double seconds) { cluster.stepUntil(done, seconds); }
 
-    MemoryNetwork net;  // outlives the games
-    std::vector<std::unique_ptr<Game>> games;
+    GameCluster cluster;
+    std::vector<std::unique_ptr<Game>> games;  // after the cluster: they point into its engines
 };
 
 TEST_F(WorldRoomTest, AHitBuildingFallsOnEveryClientAndEachPaysItsOwnPlayer) {
@@ -148,13 +127,13 @@ TEST_F(WorldRoomTest, AHitBuildingFallsOnEveryClientAndEachPaysItsOwnPlayer) {
     Ref<GameObject> houseA = a.house, houseB = b.house;
     attackAt(a, kHouseAt);
     a.building()->setEnabled(true);  // as A's spider does on entering
-    stepUntil([&] { return b.building() && b.building()->state == Destrukce_domu::DESTROY; }, 60);
+    stepUntil([&] { return b.building() && b.building()->state == Destrukce_domu::DESTROY; }, 1);
     ASSERT_TRUE(houseB);
     EXPECT_EQ(b.building()->state, Destrukce_domu::DESTROY) << "Shake and HitDestroy reached B";
     EXPECT_TRUE(b.building()->enabled());
     EXPECT_EQ(b.building()->zivotnost, 10) << "life is not shared";
 
-    stepUntil([&] { return !houseA && !houseB; }, 5 * 60);
+    stepUntil([&] { return !houseA && !houseB; }, 5);
     EXPECT_FALSE(houseA);
     EXPECT_FALSE(houseB);
     EXPECT_EQ(a.reward(), 40);
@@ -166,11 +145,11 @@ TEST_F(WorldRoomTest, ALateJoinerFindsTheFallenBuildingGone) {
     Ref<GameObject> houseA = a.house;
     attackAt(a, kHouseAt);
     a.building()->setEnabled(true);
-    stepUntil([&] { return !houseA; }, 5 * 60);
+    stepUntil([&] { return !houseA; }, 5);
     ASSERT_FALSE(houseA);
 
     Game& c = join("C");
-    settle();
+    cluster.settle();
     EXPECT_FALSE(c.house) << "the buffered calls replayed";
     EXPECT_EQ(c.reward(), 0) << "a building that fell before is not paid again";
 }
@@ -179,7 +158,7 @@ TEST_F(WorldRoomTest, ACarIsKnockedOffAndExplodesEverywhereWithoutAReward) {
     Game& a = join("A");
     Game& b = join("B");
     attackAt(a, kCarAt);
-    stepUntil([&] { return b.car->compareTag("Untagged"); }, 30);
+    stepUntil([&] { return b.car->compareTag("Untagged"); }, 0.5);
     EXPECT_EQ(b.car->tag(), "Untagged") << "autoMP reached B";
     EXPECT_FALSE(b.car->getComponent<PathFollower>()->hasPath());
     EXPECT_EQ(a.car->tag(), "Untagged");
@@ -187,9 +166,9 @@ TEST_F(WorldRoomTest, ACarIsKnockedOffAndExplodesEverywhereWithoutAReward) {
     // A's car was thrown up; keep the spider on it so the hits go on.
     for (int i = 0; i < 120 && !a.carComponent()->dead; ++i) {
         attackAt(a, a.car->transform().position());
-        step();
+        cluster.step();
     }
-    stepUntil([&] { return b.carComponent()->dead; }, 30);
+    stepUntil([&] { return b.carComponent()->dead; }, 0.5);
     EXPECT_TRUE(a.carComponent()->dead);
     EXPECT_TRUE(b.carComponent()->dead) << "KillMP reached B";
     EXPECT_TRUE(b.carComponent()->exploze->activeSelf());
@@ -197,7 +176,7 @@ TEST_F(WorldRoomTest, ACarIsKnockedOffAndExplodesEverywhereWithoutAReward) {
     EXPECT_EQ(b.reward(), 0);
 
     Game& c = join("C");
-    settle();
+    cluster.settle();
     EXPECT_EQ(c.car->tag(), "Untagged") << "a late joiner's car is off its path";
     EXPECT_TRUE(c.carComponent()->dead);
 }

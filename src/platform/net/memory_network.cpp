@@ -1,5 +1,7 @@
 #include "platform/net/memory_network.h"
 
+#include <algorithm>
+
 namespace st {
 
 // The client end of a link.
@@ -7,7 +9,11 @@ class MemoryTransport : public ClientTransport {
 public:
     MemoryTransport(MemoryNetwork& net, ClientId id) : net_(net), id_(id) {}
     ~MemoryTransport() override {
-        if (auto* l = net_.link(id_); l && connected_) net_.breakLink(*l);
+        MemoryNetwork::Link* l = net_.link(id_);
+        if (!l) return;
+        if (connected_) net_.breakLink(*l);
+        l->clientGone = true;
+        l->toClient.clear();  // nobody is left to read it
     }
 
     bool connect() override {
@@ -15,22 +21,23 @@ public:
         if (!l || started_) return false;
         started_ = true;
         if (!net_.running_) {
-            l->toClient.push_back({net_.now_ + l->up + l->down, failure(ConnectFailure::Timeout)});
+            net_.insert(l->toClient, {net_.now_ + l->toServer.latency + l->toClient.latency,
+                                      failure(ConnectFailure::Timeout), true});
             return true;
         }
         TransportEvent e;
         e.type = TransportEvent::Type::Connected;
-        l->toServer.push_back({net_.now_ + l->up, e});
-        l->toClient.push_back({net_.now_ + l->up + l->down, e});
+        net_.insert(l->toServer, {net_.now_ + l->toServer.latency, e, true});
+        net_.insert(l->toClient, {net_.now_ + l->toServer.latency + l->toClient.latency, e, true});
         connected_ = true;
         return true;
     }
-    void send(ByteSpan packet, Delivery) override {
+    void send(ByteSpan packet, Delivery delivery) override {
         MemoryNetwork::Link* l = net_.link(id_);
         if (!l || !connected_ || l->cut) return;
         TransportEvent e;
         e.data.assign(packet.begin(), packet.end());
-        l->toServer.push_back({net_.now_ + l->up, std::move(e)});
+        net_.post(*l, l->toServer, std::move(e), delivery == Delivery::Reliable);
     }
     void disconnect() override {
         MemoryNetwork::Link* l = net_.link(id_);
@@ -39,16 +46,17 @@ public:
         TransportEvent e;
         e.type = TransportEvent::Type::Disconnected;
         e.cause = DisconnectCause::Requested;
-        l->toServer.push_back({net_.now_ + l->up, e});
-        l->toClient.push_back({net_.now_ + l->up + l->down, e});
+        net_.insert(l->toServer, {net_.now_ + l->toServer.latency, e, true});
+        net_.insert(l->toClient, {net_.now_ + l->toServer.latency + l->toClient.latency, e, true});
     }
     void poll(std::vector<TransportEvent>& events) override {
         net_.pump();
         MemoryNetwork::Link* l = net_.link(id_);
         if (!l) return;
-        while (!l->toClient.empty() && l->toClient.front().at <= net_.now_) {
-            TransportEvent e = std::move(l->toClient.front().event);
-            l->toClient.pop_front();
+        auto& queue = l->toClient.queue;
+        while (!queue.empty() && queue.front().at <= net_.now_) {
+            TransportEvent e = std::move(queue.front().event);
+            queue.pop_front();
             if (e.type == TransportEvent::Type::Disconnected || e.type == TransportEvent::Type::ConnectFailed) {
                 connected_ = false;
                 l->toClient.clear();
@@ -58,7 +66,7 @@ public:
             events.push_back(std::move(e));
         }
     }
-    std::string address() const override { return "memory:" + std::to_string(id_); }
+    std::string address() const override { return MemoryNetwork::addressOf(id_); }
 
 private:
     static TransportEvent failure(ConnectFailure f) {
@@ -74,7 +82,8 @@ private:
     bool connected_ = false;
 };
 
-MemoryNetwork::MemoryNetwork(ServerSettings settings) : server_(std::make_unique<RoomServer>(settings, *this)) {}
+MemoryNetwork::MemoryNetwork(ServerSettings settings, std::uint64_t seed)
+    : server_(std::make_unique<RoomServer>(settings, *this)), random_(seed) {}
 
 MemoryNetwork::~MemoryNetwork() = default;
 
@@ -83,15 +92,79 @@ MemoryNetwork::Link* MemoryNetwork::link(ClientId id) {
     return it == links_.end() ? nullptr : it->second.get();
 }
 
+std::string MemoryNetwork::addressOf(ClientId id) { return "memory:" + std::to_string(id); }
+
 std::unique_ptr<ClientTransport> MemoryNetwork::makeTransport() {
     auto l = std::make_unique<Link>();
     l->id = nextId_++;
-    l->up = up_;
-    l->down = down_;
+    l->toServer.latency = up_;
+    l->toClient.latency = down_;
     ClientId id = l->id;
     links_[id] = std::move(l);
     return std::make_unique<MemoryTransport>(*this, id);
 }
+
+void MemoryNetwork::setConditions(const std::string& address, const LinkConditions& conditions) {
+    for (auto& [id, l] : links_)
+        if (address == addressOf(id)) l->conditions = conditions;
+}
+
+std::size_t MemoryNetwork::reliableInFlight() const {
+    std::size_t n = 0;
+    for (const auto& [id, l] : links_) {
+        if (l->cut && l->open && running_) ++n;  // the service has yet to notice
+        for (const Lane* lane : {&l->toServer, &l->toClient})
+            for (const Timed& t : lane->queue) n += t.reliable;
+    }
+    return n;
+}
+
+// ---------------------------------------------------------------- conditions
+
+double MemoryNetwork::chance() {
+    // 53 random bits: uniform in [0, 1), so a rate of 1 always hits and 0 never.
+    return static_cast<double>(random_.nextBits() >> 11) * 0x1.0p-53;
+}
+
+void MemoryNetwork::insert(Lane& lane, Timed item) {
+    if (item.reliable) {
+        item.at = std::max(item.at, lane.lastReliableAt);
+        lane.lastReliableAt = item.at;
+    }
+    // After everything due at the same time or earlier: equal times keep sending order.
+    auto at = std::upper_bound(lane.queue.begin(), lane.queue.end(), item.at,
+                               [](double t, const Timed& queued) { return t < queued.at; });
+    lane.queue.insert(at, std::move(item));
+}
+
+void MemoryNetwork::post(Link& l, Lane& lane, TransportEvent event, bool reliable) {
+    const LinkConditions& c = l.conditions ? *l.conditions : conditions_;
+    double at = now_ + lane.latency;
+    if (c.jitterMs > 0) at += chance() * c.jitterMs;
+    bool lost = c.lossRate > 0 && chance() < c.lossRate;
+    if (reliable) {
+        ++stats_.reliableSent;
+        if (lost) {
+            ++stats_.reliableResent;
+            at += c.resendMs;
+        }
+        insert(lane, {at, std::move(event), true});
+        return;
+    }
+    ++stats_.unreliableSent;
+    if (lost) {
+        ++stats_.unreliableLost;
+        return;
+    }
+    if (c.duplicateRate > 0 && chance() < c.duplicateRate) {
+        ++stats_.unreliableDuplicated;
+        double again = now_ + lane.latency + (c.jitterMs > 0 ? chance() * c.jitterMs : 0);
+        insert(lane, {again, event, false});
+    }
+    insert(lane, {at, std::move(event), false});
+}
+
+// ---------------------------------------------------------------- the service side
 
 void MemoryNetwork::pump() {
     if (pumping_) return;
@@ -113,9 +186,10 @@ void MemoryNetwork::deliverToServer() {
             }
             continue;
         }
-        while (!l->toServer.empty() && l->toServer.front().at <= now_) {
-            TransportEvent e = std::move(l->toServer.front().event);
-            l->toServer.pop_front();
+        auto& queue = l->toServer.queue;
+        while (!queue.empty() && queue.front().at <= now_) {
+            TransportEvent e = std::move(queue.front().event);
+            queue.pop_front();
             if (!running_) continue;
             switch (e.type) {
                 case TransportEvent::Type::Connected:
@@ -140,15 +214,17 @@ void MemoryNetwork::breakLink(Link& l) {
     l.cut = true;
     l.cutNoticedAt = now_ + dropDetect_;
     l.toClient.clear();
+    l.toClient.lastReliableAt = 0;
+    if (l.clientGone) return;
     TransportEvent e;
     e.type = TransportEvent::Type::Disconnected;
     e.cause = DisconnectCause::ConnectionLost;
-    l.toClient.push_back({now_ + dropDetect_, e});
+    insert(l.toClient, {now_ + dropDetect_, e, true});
 }
 
 void MemoryNetwork::cut(const std::string& address) {
     for (auto& [id, l] : links_)
-        if (address == "memory:" + std::to_string(id)) breakLink(*l);
+        if (address == addressOf(id)) breakLink(*l);
 }
 
 void MemoryNetwork::stopServer() {
@@ -159,26 +235,27 @@ void MemoryNetwork::stopServer() {
         TransportEvent e;
         e.type = TransportEvent::Type::Disconnected;
         e.cause = DisconnectCause::ServerClosed;
-        l->toClient.push_back({now_ + l->down, e});
+        insert(l->toClient, {now_ + l->toClient.latency, e, true});
     }
 }
 
-void MemoryNetwork::send(ClientId client, ByteSpan packet, Delivery) {
+void MemoryNetwork::send(ClientId client, ByteSpan packet, Delivery delivery) {
     Link* l = link(client);
-    if (!l || l->cut || !l->open) return;
+    if (!l || l->cut || !l->open || l->clientGone) return;
     TransportEvent e;
     e.data.assign(packet.begin(), packet.end());
-    l->toClient.push_back({now_ + l->down, std::move(e)});
+    post(*l, l->toClient, std::move(e), delivery == Delivery::Reliable);
 }
 
 void MemoryNetwork::disconnect(ClientId client) {
     Link* l = link(client);
     if (!l || !l->open) return;
     l->open = false;
+    if (l->clientGone) return;
     TransportEvent e;
     e.type = TransportEvent::Type::Disconnected;
     e.cause = DisconnectCause::Kicked;  // as the UDP transport reports a cut-off
-    l->toClient.push_back({now_ + l->down, e});
+    insert(l->toClient, {now_ + l->toClient.latency, e, true});
 }
 
 }  // namespace st

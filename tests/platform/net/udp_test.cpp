@@ -17,7 +17,7 @@
 #include "platform/engine/engine.h"
 #include "platform/net/enet_transport.h"
 #include "platform/net/room_client.h"
-#include "room_fixture.h"
+#include "session_test.h"
 #include "roomservice/enet/enet_server_host.h"
 
 namespace st::test {
@@ -68,7 +68,7 @@ struct UdpClient {
         : session({}, [port] { return std::make_unique<EnetTransport>("127.0.0.1", port, 2000, 1000); }, wallMs, events) {
         session.setPlayerName(name);
     }
-    Recorder events;
+    SessionRecorder events;
     RoomSession session;
 };
 
