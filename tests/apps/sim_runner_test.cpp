@@ -75,10 +75,12 @@ TEST(SimRunner, PrefsFileKeepsValuesBetweenRuns) {
 }
 
 struct BadCall {
+    const char* name;
     const char* args;
     int exitCode;
     const char* says;
 };
+void PrintTo(const BadCall& c, std::ostream* os) { *os << c.name; }
 
 class SimRunnerErrors : public ::testing::TestWithParam<BadCall> {};
 
@@ -90,12 +92,14 @@ TEST_P(SimRunnerErrors, ExitWithTheRightCodeAndSayWhy) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, SimRunnerErrors,
-    ::testing::Values(BadCall{"--seconds 1", 2, "--scene"}, BadCall{"--scene demo", 2, "--seconds"},
-                      BadCall{"--scene demo --seconds soon", 2, "must be a number"},
-                      BadCall{"--scene demo --seconds 1 --set level", 2, "KEY=TYPE:VALUE"},
-                      BadCall{"--scene demo --seconds 1 --set level=i:x", 2, "not a whole number"},
-                      BadCall{"--scene demo --seconds 1 --set level=b:1", 2, "unknown type"},
-                      BadCall{"--scene demo --seconds 1 --fps 0", 2, "--fps"},
-                      BadCall{"--scene Nowhere --seconds 1", 3, "unknown scene 'Nowhere'"}));
+    ::testing::Values(BadCall{"NoScene", "--seconds 1", 2, "--scene"},
+                      BadCall{"NoSeconds", "--scene demo", 2, "--seconds"},
+                      BadCall{"SecondsInWords", "--scene demo --seconds soon", 2, "must be a number"},
+                      BadCall{"SetWithoutValue", "--scene demo --seconds 1 --set level", 2, "KEY=TYPE:VALUE"},
+                      BadCall{"SetIntNotANumber", "--scene demo --seconds 1 --set level=i:x", 2, "not a whole number"},
+                      BadCall{"SetOfUnknownType", "--scene demo --seconds 1 --set level=b:1", 2, "unknown type"},
+                      BadCall{"NoFrames", "--scene demo --seconds 1 --fps 0", 2, "--fps"},
+                      BadCall{"UnknownScene", "--scene Nowhere --seconds 1", 3, "unknown scene 'Nowhere'"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

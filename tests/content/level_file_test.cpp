@@ -113,6 +113,7 @@ struct BrokenCase {
     std::function<void(Json&)> breakIt;
     const char* message;  // after "hra.json: "
 };
+void PrintTo(const BrokenCase& c, std::ostream* os) { *os << c.what; }
 
 class BrokenLevelFile : public ::testing::TestWithParam<BrokenCase> {};
 

@@ -14,6 +14,9 @@
 #include "platform/media/media.h"
 
 namespace st {
+
+void PrintTo(const TownFile& f, std::ostream* os) { *os << f.scene; }
+
 namespace {
 
 namespace fs = std::filesystem;

@@ -147,10 +147,12 @@ TEST_F(Creature, CountdownThenClockFromThreeMinutes) {
 }
 
 struct LevelEndCase {
+    const char* name;
     float xpBefore;
     int levelAfter;  // from level 3
     float xpLow, xpHigh;  // the stored experience for gains of 0.100 to 0.499
 };
+void PrintTo(const LevelEndCase& c, std::ostream* os) { *os << c.name; }
 
 class LevelEnd : public CreatureTest, public ::testing::WithParamInterface<LevelEndCase> {};
 
@@ -180,8 +182,9 @@ TEST_P(LevelEnd, StoresBestExperienceAndLevelOnce) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Experience, LevelEnd,
-                         ::testing::Values(LevelEndCase{0.2f, 3, 0.3f, 0.699f},     // stays below one
-                                           LevelEndCase{0.95f, 4, 0.05f, 0.449f}));  // wraps into the next level
+                         ::testing::Values(LevelEndCase{"StaysBelowOne", 0.2f, 3, 0.3f, 0.699f},
+                                           LevelEndCase{"WrapsIntoTheNextLevel", 0.95f, 4, 0.05f, 0.449f}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Creature, LowerLevelTotalKeepsTheStoredBest) {
     build();

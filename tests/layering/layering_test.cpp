@@ -24,6 +24,7 @@ struct RuleCase {
     const char* header;
     Verdict verdict;
 };
+void PrintTo(const RuleCase& c, std::ostream* os) { *os << c.name; }
 
 class LayerRuleTest : public ::testing::TestWithParam<RuleCase> {};
 

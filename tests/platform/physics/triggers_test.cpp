@@ -248,7 +248,8 @@ TEST_P(KinematicPlacement, MovedBeforeTheFirstStepIsSeenWhereItWasPut) {
     EXPECT_GE(zoneLog.count("stay", "player"), 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(StepsBeforeTheMove, KinematicPlacement, ::testing::Values(0, 1));
+INSTANTIATE_TEST_SUITE_P(StepsBeforeTheMove, KinematicPlacement, ::testing::Values(0, 1),
+                         [](const auto& info) { return info.param == 0 ? "BeforeAnyStep" : "AfterOneStep"; });
 
 }  // namespace
 }  // namespace st::test

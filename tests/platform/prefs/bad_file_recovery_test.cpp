@@ -61,6 +61,7 @@ struct BadFileCase {
     const char* name;
     std::function<void(const std::string&)> write;
 };
+void PrintTo(const BadFileCase& c, std::ostream* os) { *os << c.name; }
 
 class BadFileRecoveryTest : public ::testing::TestWithParam<BadFileCase> {
 protected:

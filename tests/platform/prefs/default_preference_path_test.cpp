@@ -36,6 +36,7 @@ struct PathCase {
     bool xdgRelative;                         // set XDG_DATA_HOME to a relative path instead
     std::string expectedUnderTemp;
 };
+void PrintTo(const PathCase& c, std::ostream* os) { *os << c.name; }
 
 class DefaultPreferencePathTest : public ::testing::TestWithParam<PathCase> {};
 

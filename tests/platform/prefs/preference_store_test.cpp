@@ -59,6 +59,7 @@ struct RoundTripCase {
     std::string key;
     std::variant<int, float, std::string> value;
 };
+void PrintTo(const RoundTripCase& c, std::ostream* os) { *os << c.name; }
 
 class RoundTripTest : public FileStoreTest, public ::testing::WithParamInterface<RoundTripCase> {};
 
