@@ -7,6 +7,7 @@
 #include "multiplayer/room/round_texts.h"
 #include "platform/engine/engine.h"
 #include "platform/imgui/gui_system.h"
+#include "platform/net/network_view.h"
 #include "platform/net/room_client.h"
 #include "platform/physics/character_controller.h"
 
@@ -57,6 +58,7 @@ std::string RoomMultiplayerMenu::ownTeam() const {
 
 void RoomMultiplayerMenu::awake() {
     onMessage("DestroyZradlo", [this](const MessageArgs& a) { DestroyZradlo(messageArg<GameObject*>(a, 0)); });
+    if (NetworkView* view = networkView()) view->addRpc("DestroyZradloByMaster", this, &RoomMultiplayerMenu::DestroyZradloByMaster);
     if (!multiplayer()) return;
     RoomClient& room = *roomClient();
     room.setMessageQueueRunning(true);
@@ -199,7 +201,30 @@ void RoomMultiplayerMenu::zradlo() {
 }
 
 void RoomMultiplayerMenu::DestroyZradlo(GameObject* obj) {
-    if (RoomClient* room = roomClient(); room && obj) room->destroy(obj);
+    RoomClient* room = roomClient();
+    if (!room || !obj) return;
+    auto* view = obj->getComponent<NetworkView>();
+    // The service lets only the owner and the master destroy an object: food
+    // another player dropped is removed by the master for us.
+    if (view && !view->isSceneView() && room->inRoom() && !view->isMine() && !room->isMasterClient()) {
+        if (NetworkView* own = networkView())
+            own->rpc("DestroyZradloByMaster", CallTarget::MasterClient, view->viewId());
+        return;
+    }
+    room->destroy(obj);
+}
+
+void RoomMultiplayerMenu::DestroyZradloByMaster(std::int32_t viewId) {
+    RoomClient* room = roomClient();
+    NetworkView* view = room ? room->findView(viewId) : nullptr;
+    // Only food: nobody gets other objects removed this way.
+    if (!view || !room->isMasterClient() || view->templateName() != room::kFoodTemplate) return;
+    room->destroy(&view->gameObject());
+}
+
+void RoomMultiplayerMenu::addToTeamScore(const std::string& teamName, std::int32_t delta) {
+    if (RoomClient* room = roomClient())
+        room->session().addToRoomProperty(teamName == team_1.teamName ? room::kTeam1Score : room::kTeam2Score, delta);
 }
 
 // ---------------------------------------------------------------- every frame and physics step

@@ -95,6 +95,9 @@ public:
     void joinTeam(const std::string& teamName, const std::string& announced);
     void zradlo();
     void DestroyZradlo(GameObject* obj);
+    // The remote call through which a player has the master remove food
+    // another player dropped.
+    void DestroyZradloByMaster(std::int32_t viewId);
     void pausezovat() { isPaused = !isPaused; }
     // Whether the pause menu's buttons are enabled, by the rules of the room.
     bool teamButtonEnabled(const AllTeams& team) const;
@@ -112,6 +115,11 @@ public:
     // --- HUD and pause menu ---
     void MainMenu(int windowID);
     void FadeScreen();
+
+    // A kill for the team named `teamName` ("Team1Score" for `team_1`, else
+    // "Team2Score"), added with compare-and-set so that kills made at the
+    // same moment on different clients all count.
+    void addToTeamScore(const std::string& teamName, std::int32_t delta = 1);
 
     // The local player's own "TeamName", or empty while it has none.
     std::string ownTeam() const;

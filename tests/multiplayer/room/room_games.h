@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -99,7 +100,7 @@ protected:
         installMedia(e);
         installUi(e);
         installGui(e);
-        e.addSystem(std::make_unique<Screen>());
+        e.addSystem(offeredResolutions ? std::make_unique<Screen>(*offeredResolutions) : std::make_unique<Screen>());
         e.settings().screenWidth = 800;
         e.settings().screenHeight = 600;
         writePref(e.prefs(), keys::kSingle, 0);
@@ -158,6 +159,8 @@ protected:
         return done();
     }
 
+    // What the next clients' displays offer; unset: the headless screen's four modes.
+    std::optional<std::vector<Resolution>> offeredResolutions;
     MemoryNetwork net;  // outlives the games
     std::vector<std::unique_ptr<Game>> games;
 };

@@ -1,0 +1,154 @@
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "room_games.h"
+
+namespace st::test {
+namespace {
+
+using Leaving = RoomGames;
+
+class Rounds : public RoomGames {
+protected:
+    // The moment (on the test's one clock) each client saw its round end.
+    std::map<std::string, double> roundEnds(std::vector<Game*> gs, int limit) {
+        std::map<std::string, double> ends;
+        stepUntil(
+        [&] {
+            for (Game* g : gs)
+                if (!ends.count(g->room->localPlayer().name()) && g->manager() && g->manager()->roundEnded)
+                    ends[g->room->localPlayer().name()] = net.nowMs();
+            return ends.size() == gs.size();
+        },
+        limit);
+        return ends;
+    }
+};
+
+TEST_F(Rounds, TheRoundEndsOnEveryClientAtTheSameSharedClockInstantAndAllReturnToTheMenu) {
+    Game& a = enter("A", room::kFreeForAll, 4);
+    const double roundStartMs = net.nowMs();
+    runSeconds(1);
+    Game& b = enter("B", room::kFreeForAll, 4);
+    runSeconds(1);
+    Game& c = enter("C", room::kFreeForAll, 4);  // joins late and never picks a side
+    ASSERT_TRUE(a.gui->click("JOIN"));
+    ASSERT_TRUE(b.gui->click("JOIN"));
+    a.manager()->isPaused = true;  // a paused player has the menu closed at the end
+    auto ends = roundEnds({&a, &b, &c}, 400);
+    ASSERT_EQ(ends.size(), 3u);
+    // Each client looks at the clock once a physics step (20 ms), however late it joined.
+    EXPECT_NEAR(ends["A"], ends["B"], 20);
+    EXPECT_NEAR(ends["A"], ends["C"], 20);
+    EXPECT_NEAR(ends["A"], roundStartMs + 4000, 40);
+    for (Game* g : {&a, &b, &c}) {
+        EXPECT_FALSE(g->manager()->isPaused);
+        EXPECT_EQ(g->manager()->currentRoundTime, 0);
+        EXPECT_TRUE(g->gui->find(g->manager()->finalText, ControlKind::Box));
+    }
+    // The winner shows for five seconds, then everyone leaves for the menu.
+    runSeconds(4.8);
+    for (Game* g : {&a, &b, &c}) EXPECT_EQ(g->scene(), kArena);
+    EXPECT_TRUE(stepUntil([&] { return a.scene() == "menu" && b.scene() == "menu" && c.scene() == "menu"; }, 240));
+    for (Game* g : {&a, &b, &c}) EXPECT_FALSE(g->room->connected());
+}
+
+TEST_F(Rounds, TheWinnerIsTheBetterTeamOrTheLeadingPlayer) {
+    struct Case {
+        const char* mode;
+        int team1, team2;
+        int killsOfB;
+        const char* text;
+    };
+    const Case cases[] = {
+        {room::kTwoTeams, 3, 3, 0, "Draw... Restarting"},
+        {room::kTwoTeams, 4, 3, 0, "TEAM A Won... Restarting"},
+        {room::kTwoTeams, 2, 5, 0, "TEAM B Won... Restarting"},
+        {room::kFreeForAll, 0, 0, 5, "B is Winner... Restarting"},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        const std::string roomName = "ROUND" + std::to_string(n++);
+        Game& a = enter("A", c.mode, 2, roomName);
+        Game& b = enter("B", c.mode, 2, roomName);
+        step(30);
+        a.room->setRoomProperties({{room::kTeam1Score, c.team1}});
+        a.room->setRoomProperties({{room::kTeam2Score, c.team2}});
+        b.room->setLocalPlayerProperties({{room::kKills, c.killsOfB}});
+        auto ends = roundEnds({&a, &b}, 200);
+        ASSERT_EQ(ends.size(), 2u) << roomName;
+        EXPECT_EQ(a.manager()->finalText, c.text) << roomName;
+        EXPECT_EQ(b.manager()->finalText, c.text) << roomName;
+        stepUntil([&] { return a.scene() == "menu" && b.scene() == "menu"; }, 600);
+    }
+}
+
+TEST_F(Rounds, TeamScoresRaisedAtTheSameMomentBothCount) {
+    Game& a = enter("A", room::kTwoTeams);
+    Game& b = enter("B", room::kTwoTeams);
+    step(30);
+    // Two kills for team A and one for team B in the same frame, from two clients.
+    a.manager()->addToTeamScore("TEAM A");
+    b.manager()->addToTeamScore("TEAM A");
+    b.manager()->addToTeamScore("TEAM B");
+    step(30);
+    for (Game* g : {&a, &b}) {
+        EXPECT_EQ(g->manager()->team1Score, 2);
+        EXPECT_EQ(g->manager()->team2Score, 1);
+        EXPECT_TRUE(g->gui->find("2", ControlKind::Label));
+    }
+}
+
+TEST_F(Leaving, TheLeaveButtonShowsThePlayerAsASpectatorBeforeItLeavesForTheMenu) {
+    Game& a = enter("A");
+    Game& b = enter("B");
+    step(30);
+    ASSERT_TRUE(a.gui->click("JOIN"));
+    step(10);
+    a.manager()->isPaused = true;
+    step(1);
+    ASSERT_TRUE(a.gui->click("LEAVE ROOM"));
+    bool seenAsSpectator = false;
+    stepUntil(
+        [&] {
+            for (const RoomPlayer& p : b.room->players())
+                if (p.name() == "A" && propertyString(p.properties(), room::kTeamName) == std::string(room::kSpectators))
+                    seenAsSpectator = true;
+            return a.scene() == "menu";
+        },
+        300);
+    EXPECT_TRUE(seenAsSpectator);
+    EXPECT_EQ(a.scene(), "menu");
+    // A's creature went with it; B stays and carries on, alone once A's time to live is over.
+    runSeconds(6);
+    EXPECT_EQ(b.scene(), kArena);
+    EXPECT_EQ(b.room->players().size(), 1u);
+}
+
+TEST_F(Leaving, ALostConnectionFadesOutAndLoadsTheMenu) {
+    Game& a = enter("A");
+    step(30);
+    ASSERT_TRUE(a.gui->click("JOIN"));
+    net.cut(a.room->session().serverAddress());
+    EXPECT_TRUE(stepUntil([&] { return a.manager() && a.manager()->fadeDir == 1; }, 200));
+    EXPECT_TRUE(a.manager()->roomCamera->activeSelf());
+    EXPECT_FALSE(a.room->messageQueueRunning());
+    step(2);
+    EXPECT_TRUE(a.gui->find("Loading...", ControlKind::Label));
+    EXPECT_TRUE(stepUntil([&] { return a.scene() == "menu"; }, 200));
+    EXPECT_TRUE(a.engine->log().contains("connection to the room service lost"));
+}
+
+TEST_F(Leaving, LeavingWhileNotConnectedWritesNothing) {
+    Game& a = enter("A");
+    step(30);
+    a.room->disconnect();
+    step(1);
+    const auto before = a.room->localPlayer().properties();
+    a.manager()->LeaveRoom();
+    EXPECT_EQ(a.room->localPlayer().properties(), before);
+}
+
+}  // namespace
+}  // namespace st::test
