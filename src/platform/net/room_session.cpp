@@ -76,7 +76,8 @@ void RoomSession::update() {
         events_in_.clear();
         transport_->poll(events_in_);
         for (auto& e : events_in_) receive(e);
-        if (connected()) sendPings();
+        // A link that just ended has no transport left, though its end is still queued.
+        if (transport_ && connected()) sendPings();
     }
     while (running_ && !queue_.empty()) {
         Incoming item = std::move(queue_.front());

@@ -112,18 +112,17 @@ TEST_F(KillFeed, OnlyTheMasterTellsTheRoomThatAPlayerLeft) {
 TEST_F(KillFeed, LeavingTheRoomClearsAndStopsTheFeed) {
     Game& a = enter("A");
     step(10);
-    ASSERT_FALSE(a.feed()->whoKillWho.empty());
-    a.manager()->isPaused = true;
-    step(1);
-    ASSERT_TRUE(a.gui->click("LEAVE ROOM"));
     WhoKilledWho* feed = a.feed();
-    stepUntil([&] { return !a.room->inRoom(); }, 120);
-    if (a.feed() == feed) {
-        EXPECT_TRUE(feed->whoKillWho.empty());
-        EXPECT_FALSE(feed->shown());
-        step(1);
-        EXPECT_FALSE(a.gui->find("connected", ControlKind::Label));
-    }
+    ASSERT_FALSE(feed->whoKillWho.empty());
+    a.room->session().leaveRoom();
+    ASSERT_TRUE(stepUntil([&] { return !a.room->inRoom(); }, 120));
+    ASSERT_EQ(a.scene(), kArena) << "the fade to the menu is still running";
+    EXPECT_TRUE(feed->whoKillWho.empty());
+    EXPECT_FALSE(feed->shown());
+    step(1);
+    EXPECT_FALSE(a.gui->find("connected", ControlKind::Label));
+    // Leaving the room leaves the level too.
+    EXPECT_TRUE(stepUntil([&] { return a.scene() == "menu"; }, 200));
 }
 
 }  // namespace

@@ -57,6 +57,17 @@ TEST_F(Room, ADroppedPlayerStaysForItsTimeToLiveThenGoesWithItsObjects) {
     EXPECT_EQ(a.events.destroyed[0], view);
 }
 
+TEST_F(Room, ALinkThatBreaksWhenAPingIsDueEndsCleanly) {
+    TestClient& a = inRoom("A", "CITY");
+    net.cut(a.session.serverAddress());
+    // The break arrives in the same update in which the next ping is due.
+    net.advance(5000);
+    a.session.update();
+    a.session.update();
+    EXPECT_TRUE(a.events.saw("lost: connection lost"));
+    EXPECT_FALSE(a.session.inRoom());
+}
+
 TEST_F(Room, WithoutATimeToLiveADroppedPlayerGoesAtOnce) {
     ClusterSession& a = inRoom("A", "CITY", lobbyRoom(4, 0));
     ClusterSession& b = inRoom("B", "CITY");
