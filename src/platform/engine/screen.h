@@ -28,6 +28,8 @@ public:
 
     // The display's modes, smallest first.
     const std::vector<Resolution>& resolutions() const { return resolutions_; }
+    // For a headless screen: the modes it claims to offer.
+    void setResolutions(std::vector<Resolution> offered) { resolutions_ = std::move(offered); }
 
     bool fullScreen() const { return fullScreen_; }
     void setFullScreen(bool on) {

@@ -79,13 +79,13 @@ TEST_F(KillFeed, AtMostFiveNoticesEachForThirtySeconds) {
     Game& a = enter("A");
     step(10);
     a.feed()->whoKillWho.clear();
-    GameObject& net = *a.engine->findWithTag(room::kNetworkTag);
-    for (int i = 0; i < 4; ++i) net.sendMessage("PlayerFellDown", {std::to_string(i)});
+    GameObject& network = *a.engine->findWithTag(room::kNetworkTag);
+    for (int i = 0; i < 4; ++i) network.sendMessage("PlayerFellDown", {std::to_string(i)});
     runSeconds(10);
     // Two in the same frame; the sixth and seventh push out the oldest two.
-    net.sendMessage("PlayerFellDown", {std::string("4")});
-    net.sendMessage("PlayerFellDown", {std::string("5")});
-    net.sendMessage("PlayerFellDown", {std::string("6")});
+    network.sendMessage("PlayerFellDown", {std::string("4")});
+    network.sendMessage("PlayerFellDown", {std::string("5")});
+    network.sendMessage("PlayerFellDown", {std::string("6")});
     step(1);
     ASSERT_EQ(a.feed()->whoKillWho.size(), 5u);
     EXPECT_EQ(a.feed()->whoKillWho.front().killer, "2");
@@ -101,7 +101,7 @@ TEST_F(KillFeed, OnlyTheMasterTellsTheRoomThatAPlayerLeft) {
     Game& b = enter("B");
     Game& c = enter("C");
     step(10);
-    net.cut(c.room->session().serverAddress());
+    cut(c);
     runSeconds(7);  // C's time to live runs out
     for (Game* g : {&a, &b}) {
         auto lines = middles(*g->feed());
@@ -115,14 +115,14 @@ TEST_F(KillFeed, LeavingTheRoomClearsAndStopsTheFeed) {
     WhoKilledWho* feed = a.feed();
     ASSERT_FALSE(feed->whoKillWho.empty());
     a.room->session().leaveRoom();
-    ASSERT_TRUE(stepUntil([&] { return !a.room->inRoom(); }, 120));
+    ASSERT_TRUE(stepUntil([&] { return !a.room->inRoom(); }, 2));
     ASSERT_EQ(a.scene(), kArena) << "the fade to the menu is still running";
     EXPECT_TRUE(feed->whoKillWho.empty());
     EXPECT_FALSE(feed->shown());
     step(1);
     EXPECT_FALSE(a.gui->find("connected", ControlKind::Label));
     // Leaving the room leaves the level too.
-    EXPECT_TRUE(stepUntil([&] { return a.scene() == "menu"; }, 200));
+    EXPECT_TRUE(stepUntil([&] { return a.scene() == "menu"; }, 3.5));
 }
 
 }  // namespace

@@ -1,7 +1,6 @@
 #pragma once
-// Game clients of one in-memory room service, each with its own engine, the
-// GUI, a headless screen and a small arena scene holding the room objects,
-// stepped together on one clock.
+// Game clients of one test cluster with a small arena scene that holds the
+// room objects, and stand-in network templates for the creatures and food.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -12,20 +11,15 @@
 
 #include "content/room_objects.h"
 #include "core/keys/preference_keys.h"
+#include "game_cluster.h"
 #include "multiplayer/room/RoomMultiplayerMenu.h"
 #include "multiplayer/room/WhoKilledWho.h"
 #include "multiplayer/room/room_properties.h"
-#include "platform/engine/engine.h"
 #include "platform/engine/screen.h"
 #include "platform/imgui/gui_driver.h"
-#include "platform/imgui/gui_system.h"
-#include "platform/media/media.h"
-#include "platform/net/memory_network.h"
 #include "platform/net/network_view.h"
-#include "platform/net/room_client.h"
 #include "platform/physics/box_collider.h"
 #include "platform/physics/character_controller.h"
-#include "platform/ui/ui_system.h"
 
 namespace st::test {
 
@@ -73,7 +67,8 @@ inline void buildArena(Scene& s) {
 }
 
 struct Game {
-    std::unique_ptr<Engine> engine;
+    ClusterGame* client = nullptr;
+    Engine* engine = nullptr;
     RoomClient* room = nullptr;
     std::unique_ptr<GuiDriver> gui;
 
@@ -90,78 +85,61 @@ struct Game {
 
 class RoomGames : public ::testing::Test {
 protected:
+    // A client in the menu, 800 x 600, multiplayer, the first species, English.
     Game& add(const std::string& name) {
+        GameSetup setup;
+        setup.scene = "menu";
+        setup.prepare = [this](ClusterGame& g) {
+            Engine& e = g.engine();
+            if (offeredResolutions) e.findSystem<Screen>()->setResolutions(*offeredResolutions);
+            e.settings().screenWidth = 800;
+            e.settings().screenHeight = 600;
+            writePref(e.prefs(), keys::kSingle, 0);
+            writePref(e.prefs(), keys::kLanguage, 0);
+            writePref(e.prefs(), keys::kSelectedDino, 0);
+            registerStandInTemplates(e);
+            e.sceneRegistry().add("menu", [](Scene&) {});
+            e.sceneRegistry().add(kArena, buildArena);
+            g.room().setAutomaticallySyncScene(true);
+        };
         auto g = std::make_unique<Game>();
-        EngineConfig config;
-        config.seed = games.size() + 11;
-        config.echoLog = false;
-        g->engine = std::make_unique<Engine>(std::move(config));
-        Engine& e = *g->engine;
-        installMedia(e);
-        installUi(e);
-        installGui(e);
-        e.addSystem(offeredResolutions ? std::make_unique<Screen>(*offeredResolutions) : std::make_unique<Screen>());
-        e.settings().screenWidth = 800;
-        e.settings().screenHeight = 600;
-        writePref(e.prefs(), keys::kSingle, 0);
-        writePref(e.prefs(), keys::kLanguage, 0);
-        writePref(e.prefs(), keys::kSelectedDino, 0);
-        registerStandInTemplates(e);
-        e.sceneRegistry().add("menu", [](Scene&) {});
-        e.sceneRegistry().add(kArena, buildArena);
-        g->room = &e.addSystem(std::make_unique<RoomClient>(e, net));
-        g->room->session().setPlayerName(name);
-        g->room->setAutomaticallySyncScene(true);
-        g->gui = std::make_unique<GuiDriver>(e);
-        e.loadScene("menu");
+        g->client = &cluster.addGame(name, setup);
+        g->engine = &g->client->engine();
+        g->room = &g->client->room();
+        g->gui = std::make_unique<GuiDriver>(*g->engine);
         games.push_back(std::move(g));
-        step();
         return *games.back();
     }
 
-    // A client in the arena of room `roomName`, which the first one creates.
+    // A client in the arena of room `roomName`, which the first one creates
+    // and loads the level for.
     Game& enter(const std::string& name, const std::string& mode = room::kFreeForAll, int roundSeconds = 300,
                 const std::string& roomName = "CITY") {
         Game& g = add(name);
-        g.room->connectUsingSettings("0.9");
-        stepUntil([&] { return g.room->session().inLobby(); });
-        if (!net.server().findRoom("0.9", roomName)) {
-            RoomOptions o;
-            o.maxPlayers = 4;
-            o.playerTtlMs = 5000;
-            o.properties = {{room::kMapName, NetValue(kArena)},
-                            {room::kRoundDuration, NetValue(roundSeconds)},
-                            {room::kGameMode, NetValue(mode)}};
-            o.listedProperties = {room::kMapName};
-            g.room->session().createRoom(roomName, o);
-            stepUntil([&] { return g.room->inRoom(); });
-            g.room->loadLevel(kArena);
-        } else {
-            g.room->session().joinRoom(roomName);
-        }
+        const bool first = !cluster.roomExists(roomName);
+        RoomOptions o = ClusterOptions::fourPlayerRoom();
+        o.properties = {{room::kMapName, NetValue(kArena)},
+                        {room::kRoundDuration, NetValue(roundSeconds)},
+                        {room::kGameMode, NetValue(mode)}};
+        o.listedProperties = {room::kMapName};
+        cluster.enterRoom(*g.client, roomName, o);
+        if (first) g.room->loadLevel(kArena);
         stepUntil([&] { return g.scene() == kArena && g.manager(); });
         EXPECT_EQ(g.scene(), kArena) << name;
         return g;
     }
 
-    void step(int frames = 1) {
-        for (int i = 0; i < frames; ++i) {
-            net.advance(1000.0 / 60);
-            for (auto& g : games) g->engine->frame();
-        }
+    void step(int frames = 1) { cluster.step(frames); }
+    void runSeconds(double s) { cluster.runSeconds(s); }
+    bool stepUntil(const std::function<bool()>& done, double maxSeconds = 10) {
+        return cluster.stepUntil(done, maxSeconds);
     }
-    void runSeconds(double s) { step(static_cast<int>(s * 60 + 0.5)); }
-    bool stepUntil(const std::function<bool()>& done, int limit = 600) {
-        for (int i = 0; i < limit; ++i) {
-            if (done()) return true;
-            step();
-        }
-        return done();
-    }
+    double nowMs() { return cluster.network().nowMs(); }
+    void cut(Game& g) { cluster.network().cut(g.client->address()); }
 
     // What the next clients' displays offer; unset: the headless screen's four modes.
     std::optional<std::vector<Resolution>> offeredResolutions;
-    MemoryNetwork net;  // outlives the games
+    GameCluster cluster;
     std::vector<std::unique_ptr<Game>> games;
 };
 

@@ -32,6 +32,7 @@ int countNamed(Engine& e, const std::string& name) {
 
 TEST_F(RoomStart, TheMasterPublishesTheRoundAndEveryPlayerStartsAsASpectator) {
     Game& a = enter("A");
+    const double startMs = nowMs();
     runSeconds(10);
     Game& b = enter("B");  // a late joiner
     step(30);
@@ -54,18 +55,16 @@ TEST_F(RoomStart, TheMasterPublishesTheRoundAndEveryPlayerStartsAsASpectator) {
         EXPECT_TRUE(g->gui->find("JOIN", ControlKind::Button));
         EXPECT_FALSE(g->manager()->enableHelper->activeSelf());
     }
-    // The late joiner shows the master's time, about ten seconds gone.
+    // The late joiner shows the master's time, counted from the master's start.
     EXPECT_NEAR(a.manager()->currentRoundTime, b.manager()->currentRoundTime, 0.02f);
-    EXPECT_NEAR(a.manager()->currentRoundTime, 289.5f, 0.3f);
+    EXPECT_NEAR(a.manager()->currentRoundTime, 300 - (nowMs() - startMs) / 1000, 0.05);
 }
 
 TEST_F(RoomStart, InSinglePlayerTheManagerWritesNothingAndStartsNothing) {
     Game& a = enter("A");
     Game& solo = add("Solo");
     writePref(solo.engine->prefs(), keys::kSingle, 1);
-    solo.room->connectUsingSettings("0.9");
-    stepUntil([&] { return solo.room->session().inLobby(); });
-    solo.room->session().joinRoom("CITY");
+    cluster.enterRoom(*solo.client, "CITY");
     stepUntil([&] { return solo.scene() == kArena; });
     runSeconds(75);
     RoomMultiplayerMenu& m = *solo.manager();
@@ -84,12 +83,9 @@ TEST_F(RoomStart, InSinglePlayerTheManagerWritesNothingAndStartsNothing) {
 
 TEST_F(RoomStart, ARoomWithoutRoundDurationSendsThePlayerBackToTheMenu) {
     Game& g = add("A");
-    g.room->connectUsingSettings("0.9");
-    stepUntil([&] { return g.room->session().inLobby(); });
-    g.room->session().createRoom("BARE", RoomOptions{4, 5000, {{room::kGameMode, NetValue("DM")}}, {}});
-    stepUntil([&] { return g.room->inRoom(); });
+    cluster.enterRoom(*g.client, "BARE", RoomOptions{4, 5000, {{room::kGameMode, NetValue("DM")}}, {}});
     g.room->loadLevel(kArena);
-    EXPECT_TRUE(stepUntil([&] { return g.scene() == "menu"; }, 300));
+    EXPECT_TRUE(stepUntil([&] { return g.scene() == "menu"; }, 5));
     EXPECT_FALSE(g.room->connected());
 }
 

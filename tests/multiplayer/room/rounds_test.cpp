@@ -12,23 +12,23 @@ using Leaving = RoomGames;
 class Rounds : public RoomGames {
 protected:
     // The moment (on the test's one clock) each client saw its round end.
-    std::map<std::string, double> roundEnds(std::vector<Game*> gs, int limit) {
+    std::map<std::string, double> roundEnds(std::vector<Game*> gs, double maxSeconds) {
         std::map<std::string, double> ends;
         stepUntil(
         [&] {
             for (Game* g : gs)
                 if (!ends.count(g->room->localPlayer().name()) && g->manager() && g->manager()->roundEnded)
-                    ends[g->room->localPlayer().name()] = net.nowMs();
+                    ends[g->room->localPlayer().name()] = nowMs();
             return ends.size() == gs.size();
         },
-        limit);
+        maxSeconds);
         return ends;
     }
 };
 
 TEST_F(Rounds, TheRoundEndsOnEveryClientAtTheSameSharedClockInstantAndAllReturnToTheMenu) {
     Game& a = enter("A", room::kFreeForAll, 4);
-    const double roundStartMs = net.nowMs();
+    const double roundStartMs = nowMs();
     runSeconds(1);
     Game& b = enter("B", room::kFreeForAll, 4);
     runSeconds(1);
@@ -36,7 +36,7 @@ TEST_F(Rounds, TheRoundEndsOnEveryClientAtTheSameSharedClockInstantAndAllReturnT
     ASSERT_TRUE(a.gui->click("JOIN"));
     ASSERT_TRUE(b.gui->click("JOIN"));
     a.manager()->isPaused = true;  // a paused player has the menu closed at the end
-    auto ends = roundEnds({&a, &b, &c}, 400);
+    auto ends = roundEnds({&a, &b, &c}, 7);
     ASSERT_EQ(ends.size(), 3u);
     // Each client looks at the clock once a physics step (20 ms), however late it joined.
     EXPECT_NEAR(ends["A"], ends["B"], 20);
@@ -50,7 +50,7 @@ TEST_F(Rounds, TheRoundEndsOnEveryClientAtTheSameSharedClockInstantAndAllReturnT
     // The winner shows for five seconds, then everyone leaves for the menu.
     runSeconds(4.8);
     for (Game* g : {&a, &b, &c}) EXPECT_EQ(g->scene(), kArena);
-    EXPECT_TRUE(stepUntil([&] { return a.scene() == "menu" && b.scene() == "menu" && c.scene() == "menu"; }, 240));
+    EXPECT_TRUE(stepUntil([&] { return a.scene() == "menu" && b.scene() == "menu" && c.scene() == "menu"; }, 4));
     for (Game* g : {&a, &b, &c}) EXPECT_FALSE(g->room->connected());
 }
 
@@ -76,11 +76,11 @@ TEST_F(Rounds, TheWinnerIsTheBetterTeamOrTheLeadingPlayer) {
         a.room->setRoomProperties({{room::kTeam1Score, c.team1}});
         a.room->setRoomProperties({{room::kTeam2Score, c.team2}});
         b.room->setLocalPlayerProperties({{room::kKills, c.killsOfB}});
-        auto ends = roundEnds({&a, &b}, 200);
+        auto ends = roundEnds({&a, &b}, 3.5);
         ASSERT_EQ(ends.size(), 2u) << roomName;
         EXPECT_EQ(a.manager()->finalText, c.text) << roomName;
         EXPECT_EQ(b.manager()->finalText, c.text) << roomName;
-        stepUntil([&] { return a.scene() == "menu" && b.scene() == "menu"; }, 600);
+        stepUntil([&] { return a.scene() == "menu" && b.scene() == "menu"; }, 10);
     }
 }
 
@@ -130,13 +130,13 @@ TEST_F(Leaving, ALostConnectionFadesOutAndLoadsTheMenu) {
     Game& a = enter("A");
     step(30);
     ASSERT_TRUE(a.gui->click("JOIN"));
-    net.cut(a.room->session().serverAddress());
-    EXPECT_TRUE(stepUntil([&] { return a.manager() && a.manager()->fadeDir == 1; }, 200));
+    cut(a);
+    EXPECT_TRUE(stepUntil([&] { return a.manager() && a.manager()->fadeDir == 1; }, 3.5));
     EXPECT_TRUE(a.manager()->roomCamera->activeSelf());
     EXPECT_FALSE(a.room->messageQueueRunning());
     step(2);
     EXPECT_TRUE(a.gui->find("Loading...", ControlKind::Label));
-    EXPECT_TRUE(stepUntil([&] { return a.scene() == "menu"; }, 200));
+    EXPECT_TRUE(stepUntil([&] { return a.scene() == "menu"; }, 3.5));
     EXPECT_TRUE(a.engine->log().contains("connection to the room service lost"));
 }
 

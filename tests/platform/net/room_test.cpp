@@ -58,14 +58,14 @@ TEST_F(Room, ADroppedPlayerStaysForItsTimeToLiveThenGoesWithItsObjects) {
 }
 
 TEST_F(Room, ALinkThatBreaksWhenAPingIsDueEndsCleanly) {
-    TestClient& a = inRoom("A", "CITY");
-    net.cut(a.session.serverAddress());
+    ClusterSession& a = inRoom("A", "CITY");
+    cluster.network().cut(a.session().serverAddress());
     // The break arrives in the same update in which the next ping is due.
-    net.advance(5000);
-    a.session.update();
-    a.session.update();
+    cluster.network().advance(5000);
+    a.session().update();
+    a.session().update();
     EXPECT_TRUE(a.events.saw("lost: connection lost"));
-    EXPECT_FALSE(a.session.inRoom());
+    EXPECT_FALSE(a.session().inRoom());
 }
 
 TEST_F(Room, WithoutATimeToLiveADroppedPlayerGoesAtOnce) {
