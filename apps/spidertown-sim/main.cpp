@@ -5,7 +5,6 @@
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <iostream>
 #include <nlohmann/json.hpp>
 
@@ -106,18 +105,13 @@ int main(int argc, char** argv) {
 
     std::vector<st::sim::ScriptCommand> script;
     if (!scriptPath.empty()) {
-        std::ifstream in(scriptPath);
-        if (!in) {
-            std::cerr << "spidertown-sim: cannot read the script '" << scriptPath << "'\n";
-            return kBadArguments;
-        }
         std::string error;
-        auto parsed = st::sim::parseScript(in, error);
-        if (!parsed) {
-            std::cerr << "spidertown-sim: " << scriptPath << ": " << error << "\n";
+        auto loaded = st::sim::loadScript(scriptPath, error);
+        if (!loaded) {
+            std::cerr << "spidertown-sim: " << error << "\n";
             return kBadArguments;
         }
-        script = std::move(*parsed);
+        script = std::move(*loaded);
     }
 
     st::EngineConfig config;

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
+#include <fstream>
 #include <sstream>
 
 namespace st::sim {
@@ -101,6 +102,17 @@ std::optional<std::vector<ScriptCommand>> parseScript(std::istream& in, std::str
     }
     std::stable_sort(out.begin(), out.end(), [](const auto& a, const auto& b) { return a.at < b.at; });
     return out;
+}
+
+std::optional<std::vector<ScriptCommand>> loadScript(const std::string& path, std::string& error) {
+    std::ifstream in(path);
+    if (!in) {
+        error = "cannot read the script '" + path + "'";
+        return std::nullopt;
+    }
+    auto script = parseScript(in, error);
+    if (!script) error = path + ": " + error;
+    return script;
 }
 
 }  // namespace st::sim

@@ -27,6 +27,10 @@ struct ScriptCommand {
 // nullopt with `error` naming the bad line otherwise.
 std::optional<std::vector<ScriptCommand>> parseScript(std::istream& in, std::string& error);
 
+// The script in the file at `path`; nullopt with `error` saying what is
+// wrong (an unreadable file, or the file and its bad line) otherwise.
+std::optional<std::vector<ScriptCommand>> loadScript(const std::string& path, std::string& error);
+
 std::optional<Key> keyByName(const std::string& name);
 
 }  // namespace st::sim

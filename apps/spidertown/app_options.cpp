@@ -15,6 +15,7 @@ int parseAppOptions(int argc, char** argv, AppOptions& o, bool& done) {
     app.add_option("--prefs", o.prefsPath, "preference store file (default: in the user's data folder)");
     app.add_option("--frames", o.frames, "quit after this many frames")->check(CLI::PositiveNumber);
     app.add_option("--screenshot", o.screenshot, "save the last frame as a PNG file");
+    app.add_option("--script", o.script, "play an input script (as spidertown-sim's) in real time");
     app.add_option("--width", o.width, "window width in pixels")->check(CLI::Range(64, 16384));
     app.add_option("--height", o.height, "window height in pixels")->check(CLI::Range(64, 16384));
     app.add_flag("--fullscreen", o.fullScreen, "start in full screen");

@@ -11,6 +11,7 @@ struct AppOptions {
     std::string prefsPath;   // empty: the user's data folder
     long frames = 0;         // 0: until the player quits
     std::string screenshot;  // saves the last frame here
+    std::string script;      // input script, as the headless runner's (taps, keys, axes)
     int width = 1280;
     int height = 720;
     bool fullScreen = false;

@@ -11,6 +11,7 @@
 #include "platform/engine/time.h"
 #include "platform/net/room_client.h"
 #include "platform/prefs/preference_store.h"
+#include "script_player.h"
 
 namespace {
 
@@ -34,6 +35,17 @@ int main(int argc, char** argv) {
         st::registerGameScenes(engine);
         for (const auto& name : engine.sceneRegistry().names()) std::cout << name << "\n";
         return 0;
+    }
+
+    std::vector<st::sim::ScriptCommand> script;
+    if (!opt.script.empty()) {
+        std::string error;
+        auto loaded = st::sim::loadScript(opt.script, error);
+        if (!loaded) {
+            std::cerr << "spidertown: " << error << std::endl;
+            return st::app::kExitBadArguments;
+        }
+        script = std::move(*loaded);
     }
 
     // The window first: without a display nothing else should happen.
@@ -81,7 +93,9 @@ int main(int argc, char** argv) {
         if (!opt.screenshot.empty()) shot = std::filesystem::absolute(opt.screenshot);
         bool shotTaken = false;
         long frames = 0;
+        st::sim::ScriptPlayer player(std::move(script));
         while (!engine.quitRequested()) {
+            player.applyDue(engine, engine.time().unscaledTime);
             if (!shot.empty() && opt.frames > 0 && frames + 1 == opt.frames) {
                 desktop->screen()->captureScreenshot(shot.string());
                 shotTaken = true;

@@ -27,6 +27,10 @@ inline const PrefKey<int> kShowToast{"showToast"};
 inline const PrefKey<int> kRemindValue{"remindValue"};
 inline const PrefKey<int> kRam{"ram"};  // device memory in MB
 
+// The main menu's consent windows: the latest "Yes" sets its key to 1 and the other's to 0
+inline const PrefKey<int> kConsentLuminati{"consentLuminati"};  // 1: yes in the "Luminati" window
+inline const PrefKey<int> kConsentAds{"consentAds"};            // 1: yes in the advertising window
+
 // Multiplayer identity and looks
 inline const PrefKey<std::string> kPlayerName{"PlayerName"};       // standalone lobby's name
 inline const PrefKey<std::string> kPlayerNameLobby{"playerName"};  // main menu lobby's name

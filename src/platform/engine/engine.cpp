@@ -1,6 +1,7 @@
 #include "platform/engine/engine.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace st {
 
@@ -394,6 +395,7 @@ void Engine::activateLoadedScene() {
     if (load->async) {
         load->async->progress_ = 1;
         load->async->done_ = true;
+        for (auto& then : std::exchange(load->async->whenDone_, {})) then();
     }
     forEachSystem([&](EngineSystem& s) { s.sceneLoaded(*this); });
     std::string name = active_->name();

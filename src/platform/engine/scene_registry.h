@@ -44,9 +44,13 @@ public:
     bool isDone() const { return done_; }
     LoadPriority priority() const { return priority_; }
     void setPriority(LoadPriority p) { priority_ = p; }
+    // Runs once the scene is active, after the old scene's objects are gone
+    // (so it must not reach into them).
+    void whenDone(std::function<void()> then) { whenDone_.push_back(std::move(then)); }
 
 private:
     friend class Engine;
+    std::vector<std::function<void()>> whenDone_;
     std::string sceneName_;
     float progress_ = 0;
     bool done_ = false;

@@ -15,4 +15,8 @@ int deviceMemoryMB() {
     return 0;
 }
 
+int systemMemoryMB(const EngineSettings& settings) {
+    return settings.systemMemoryMB ? *settings.systemMemoryMB : deviceMemoryMB();
+}
+
 }  // namespace st

@@ -1,5 +1,7 @@
 #pragma once
 // Engine settings that the game reads and the options menu changes.
+#include <optional>
+
 namespace st {
 
 struct EngineSettings {
@@ -8,9 +10,14 @@ struct EngineSettings {
     int screenWidth = 1280;
     int screenHeight = 720;
     bool fullScreen = false;
+    // The memory the device reports, in MB; unset: ask the OS (see below).
+    // Tests and simulated phones set it.
+    std::optional<int> systemMemoryMB;
 };
 
 // Physical memory of the device in megabytes, read from the OS.
 int deviceMemoryMB();
+// The settings' memory when set, else the OS's.
+int systemMemoryMB(const EngineSettings& settings);
 
 }  // namespace st

@@ -1,5 +1,7 @@
 #pragma once
-// A text label.
+// A text label, optionally with a shadow: the same text drawn first in
+// `shadowColor`, moved by `shadowOffset` (reference units, y down), so it
+// reads on any background.
 #include <string>
 
 #include "platform/imgui/font.h"
@@ -21,6 +23,8 @@ public:
     Color color = Color::white();
     TextAnchor alignment = TextAnchor::MiddleCenter;
     bool wordWrap = true;
+    Color shadowColor = Color::clear();  // no shadow while transparent
+    Vec2 shadowOffset{2, 3};
 
     const char* kind() const override { return "label"; }
     std::string text() const override { return text_; }
