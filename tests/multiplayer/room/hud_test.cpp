@@ -69,8 +69,8 @@ TEST_F(Hud, TheLeadingPlayerBoxSpeaksThePlayersLanguage) {
     };
     for (Case c : {Case{0, "LEADING PLAYER:", "PAUSE", "JOIN"}, Case{1, "Ведущий игрок:", "ПАУЗЫ", "ПРИСОЕДИНИТЬСЯ"},
                    Case{2, "Actor principal:", "PAUSA", "UNIRSE"}, Case{3, "Protagonista:", "PAUSA", "JUNTE-SE"}}) {
-        const std::string roomName = "LANG" + std::to_string(c.language);
-        Game& a = enter("Lead" + std::to_string(c.language), room::kFreeForAll, 300, roomName);
+        const std::string roomName = numbered("LANG", c.language);
+        Game& a = enter(numbered("Lead", c.language), room::kFreeForAll, 300, roomName);
         writePref(a.engine->prefs(), keys::kLanguage, c.language);
         step(5);
         const GuiControl* box = a.gui->find(std::string(c.prefix) + a.room->localPlayer().name(), ControlKind::Box);

@@ -46,7 +46,7 @@ TEST_F(KillFeed, ColoursFollowTheModeAndTheKillersTeam) {
     };
     int n = 0;
     for (const Case& c : cases) {
-        const std::string roomName = "FEED" + std::to_string(n++);
+        const std::string roomName = numbered("FEED", n++);
         Game& a = enter("A", c.mode, 300, roomName);
         Game& b = enter("B", c.mode, 300, roomName);
         step(10);

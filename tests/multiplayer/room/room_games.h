@@ -25,6 +25,13 @@ namespace st::test {
 
 inline constexpr const char* kArena = "Arena";
 
+// Built in two steps: GCC 12 warns falsely about "literal" + std::to_string(n).
+inline std::string numbered(const char* prefix, int n) {
+    std::string s = prefix;
+    s += std::to_string(n);
+    return s;
+}
+
 // Stand-in creature: the network view on the root, the controller on a child,
 // and a count of the "SwapTeams" messages it got.
 class SwapCounter : public Component {
@@ -44,7 +51,7 @@ inline void registerStandInTemplates(Engine& e) {
         body.addComponent<CharacterController>();
         return root;
     };
-    for (int i = 1; i <= 8; ++i) e.templates().add("Spider" + std::to_string(i), creature);
+    for (int i = 1; i <= 8; ++i) e.templates().add(numbered("Spider", i), creature);
     e.templates().add(kTeamPlayerTemplate, creature);
     e.templates().add(room::kFoodTemplate, [](Scene& s) -> GameObject& {
         GameObject& food = s.createObject("CatMeal");
@@ -61,7 +68,7 @@ inline void buildArena(Scene& s) {
     ground.addComponent<BoxCollider>().setSize({200, 1, 200});
     GameObject& food = s.createObject("FoodPoints");
     const Vec3 spots[] = {{8, 0, 8}, {-12, 0, 4}, {3, 0, -15}, {-6, 0, -9}};
-    for (int i = 0; i < 4; ++i) s.createObject("FoodPoint" + std::to_string(i), &food).transform().setPosition(spots[i]);
+    for (int i = 0; i < 4; ++i) s.createObject(numbered("FoodPoint", i), &food).transform().setPosition(spots[i]);
     GameObject& room = s.createObject("MultiplayerObjects");
     buildRoomObjects(s, room, food);
 }

@@ -17,13 +17,6 @@ bool standsOnOneOf(const std::vector<Ref<GameObject>>& points, Vec3 at) {
     return false;
 }
 
-// Built in two steps: GCC 12 warns falsely about "literal" + std::to_string(n).
-std::string numbered(const char* prefix, int n) {
-    std::string s = prefix;
-    s += std::to_string(n);
-    return s;
-}
-
 int countNamed(Engine& e, const std::string& name) {
     int n = 0;
     for (GameObject* o : e.activeScene().objects()) n += o->name() == name;

@@ -69,7 +69,7 @@ TEST_F(Rounds, TheWinnerIsTheBetterTeamOrTheLeadingPlayer) {
     };
     int n = 0;
     for (const Case& c : cases) {
-        const std::string roomName = "ROUND" + std::to_string(n++);
+        const std::string roomName = numbered("ROUND", n++);
         Game& a = enter("A", c.mode, 2, roomName);
         Game& b = enter("B", c.mode, 2, roomName);
         step(30);
