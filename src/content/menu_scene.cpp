@@ -4,6 +4,7 @@
 
 #include "content/device_utilities.h"
 #include "content/interface_builders.h"
+#include "content/lobby_window.h"
 #include "content/species_display_model.h"
 #include "content/town_names.h"
 #include "content/turntable.h"
@@ -375,7 +376,8 @@ void buildMenuUtilities(Scene& s) { addDeviceUtilities(s); }
 }  // namespace
 
 std::vector<SceneStep> menuSceneSteps() {
-    return {buildMenuWorld, buildMenuCamera, buildSpeciesTurntable, buildMenuInterface, buildMenuUtilities};
+    return {buildMenuWorld, buildMenuCamera, buildSpeciesTurntable, buildMenuInterface, addLobbyWindow,
+            buildMenuUtilities};
 }
 
 void registerMenuScene(Engine& engine) { engine.sceneRegistry().add("menu", menuSceneSteps()); }

@@ -4,11 +4,13 @@
 
 #include "core/first_run.h"
 #include "core/keys/preference_keys.h"
+#include "multiplayer/room/WorkerMenu.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/screen.h"
 #include "platform/media/audio_system.h"
 #include "platform/media/camera.h"
 #include "platform/media/legacy_animation.h"
+#include "platform/net/room_client.h"
 #include "platform/store/address_opener.h"
 #include "platform/ui/label.h"
 #include "platform/ui/slider.h"
@@ -34,6 +36,10 @@ constexpr int kHiddenWhileOpenA = 6;
 constexpr int kHiddenWhileOpenB = 7;
 
 constexpr float kTransitionSeconds = 2;
+
+// The lobby's objects: 0-3 make way for 4 while the lobby is open.
+constexpr int kLobbyPanel = 4;
+constexpr float kLobbySeconds = 30;
 
 constexpr const char* kLevelScenes[] = {"Hra", "Hra 2", "Hra 3", "Hra 4", "Hra 5", "Hra 6"};
 
@@ -186,8 +192,63 @@ void menuskript::loadLevel(int mapIndex) {
         setShown(sekce, kLoadingOverlay, true);
         return;
     }
-    // Multiplayer: the lobby opens here, with this level as the map.
-    engine().log().info("the multiplayer lobby is not part of this build yet");
+    // Multiplayer: the lobby opens, with this level as the map of a room the player creates.
+    pripojit();
+    if (auto* lobby = gameObject().getComponent<WorkerMenu>()) {
+        lobby->show = true;
+        lobby->chooseMap(mapIndex);
+    }
+    showLobbyObjects(true);
+}
+
+void menuskript::showLobbyObjects(bool lobbyOpen) {
+    for (int i = 0; i < kLobbyPanel; ++i) setShown(MPObjekty, i, !lobbyOpen);
+    setShown(MPObjekty, kLobbyPanel, lobbyOpen);
+}
+
+// --- the multiplayer lobby ---
+
+void menuskript::pripojit() {
+    odpocet = true;
+    cas2 = kLobbySeconds;
+    auto* lobby = gameObject().getComponent<WorkerMenu>();
+    if (lobby) lobby->play2 = true;
+    RoomClient* room = roomClient();
+    if (!room) return;
+    room->setAutomaticallySyncScene(true);
+    room->setMessageQueueRunning(true);
+    RoomSession& s = room->session();
+    if (s.clientState() == ClientState::PeerCreated) s.connect(WorkerMenu::kGameVersion);
+    if (s.playerName().empty()) {
+        std::string name = "SPIDER ";
+        name += std::to_string(engine().random().range(1, 9999));
+        s.setPlayerName(name);
+    }
+    if (lobby) lobby->allRooms = s.roomList();
+}
+
+void menuskript::update() {
+    const float now = static_cast<float>(engine().time().time);
+    if (now - cas > 1 && odpocet) {
+        cas = now;
+        cas2 -= 1;
+        if (cas2 <= 0) {
+            BackMP();
+            odpocet = false;
+        }
+    }
+}
+
+void menuskript::BackMP() {
+    if (RoomClient* room = roomClient(); room && room->connected()) {
+        room->session().leaveRoom();
+        room->disconnect();
+    }
+    if (auto* lobby = gameObject().getComponent<WorkerMenu>()) {
+        lobby->play2 = false;
+        lobby->show = false;
+    }
+    showLobbyObjects(false);
 }
 
 // --- options ---

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "multiplayer/room/lobby_countdown.h"
 #include "platform/engine/handle.h"
 #include "platform/net/network_behaviour.h"
 #include "settings/build_settings.h"
@@ -27,7 +28,7 @@ struct MenuLinks {
     std::string amazonSearch = build::kAmazonSearchAddress;
 };
 
-class menuskript : public NetworkBehaviour {
+class menuskript : public NetworkBehaviour, public LobbyCountdown {
 public:
     static constexpr int kSpeciesCount = 8;
 
@@ -54,6 +55,7 @@ public:
 
     void awake() override;
     void start() override;
+    void update() override;
 
     void Play();
     void playMP();
@@ -77,11 +79,17 @@ public:
     void moregames();
     void exit();
 
+    // The multiplayer lobby: connecting and its countdown; closing it.
+    void pripojit();
+    void BackMP();
+    float secondsLeft() const override { return cas2; }
+
 private:
     void enterSelection(int single);
     void showSpecies();
     // Level button `mapIndex` (0..5): the level in single-player, else the lobby.
     void loadLevel(int mapIndex);
+    void showLobbyObjects(bool lobbyOpen);
     void closeOptions();
     void closeConsentWindows();
     void playCameraClip(const std::string& clip);

@@ -27,7 +27,8 @@ const std::vector<LayerRule>& table() {
         {"src/core/keys", kPlatform},
         {"src/world", plus(kPlatform, {"src/core/keys"})},
         {"src/core", plus(kPlatform, {"src/core/keys", "src/world"})},
-        {"src/frontend", kGameBase},
+        // The main menu opens the multiplayer lobby window and keeps its countdown.
+        {"src/frontend", plus(kGameBase, {"src/multiplayer/room"})},
         {"src/monetization", kGameBase},
         {"src/multiplayer/room", kGameBase},
         {"src/multiplayer/player", plus(kGameBase, {"src/multiplayer/room"})},

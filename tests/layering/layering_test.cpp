@@ -57,6 +57,8 @@ INSTANTIATE_TEST_SUITE_P(
                  Verdict::Upward},
         RuleCase{"MenuUsesCreature", "src/frontend/menuskript.cpp", "core/typhry.h", Verdict::Allowed},
         RuleCase{"MenuUsesAds", "src/frontend/menuskript.cpp", "monetization/ads_manager.h", Verdict::Upward},
+        RuleCase{"MenuOpensLobby", "src/frontend/menuskript.cpp", "multiplayer/room/WorkerMenu.h", Verdict::Allowed},
+        RuleCase{"LobbyUsesMenu", "src/multiplayer/room/WorkerMenu.cpp", "frontend/menuskript.h", Verdict::Upward},
         RuleCase{"PlayerUsesRoom", "src/multiplayer/player/player_damage.cpp",
                  "multiplayer/room/room_manager.h", Verdict::Allowed},
         RuleCase{"RoomUsesPlayer", "src/multiplayer/room/room_manager.cpp",

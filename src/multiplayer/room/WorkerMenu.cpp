@@ -17,6 +17,8 @@ constexpr int kMostRoomsForCreate = 20;
 constexpr int kRoomPlayers = 4;
 constexpr int kPlayerTtlMs = 5000;
 constexpr int kRoundSeconds = 300;
+constexpr Color kUnchosenMap{0.62f, 0.2f, 0.18f, 0.9f};
+constexpr Color kChosenMap{0.18f, 0.38f, 0.8f, 1};
 constexpr const char* kNotConnected = "   Not connected. Please connect to WIFI";
 
 struct Statistics {
@@ -62,9 +64,16 @@ void WorkerMenu::awake() {
 }
 
 void WorkerMenu::chooseMap(int index) {
+    // Drawn as plain plates until the sprite set has these pictures, so the colour tells them apart too.
     for (const auto& sprite : sprity)
-        if (sprite) sprite->spriteName = "Button Red A";
-    if (index < static_cast<int>(sprity.size()) && sprity[index]) sprity[index]->spriteName = "Button Blue A";
+        if (sprite) {
+            sprite->spriteName = "Button Red A";
+            sprite->color = kUnchosenMap;
+        }
+    if (index >= 0 && index < static_cast<int>(sprity.size()) && sprity[index]) {
+        sprity[index]->spriteName = "Button Blue A";
+        sprity[index]->color = kChosenMap;
+    }
     indexCheckboxu = index;
 }
 

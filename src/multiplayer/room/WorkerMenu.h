@@ -59,6 +59,9 @@ public:
     void a7() { chooseMap(6); }
     void a8() { chooseMap(7); }
 
+    // Map index `index` for a room the player creates; its sprite shows it.
+    void chooseMap(int index);
+
     // The options of a room the player creates for the chosen map.
     RoomOptions roomOptions() const;
 
@@ -76,7 +79,6 @@ public:
     void onConnectionLost(DisconnectCause cause) override;
 
 private:
-    void chooseMap(int index);
     void showLoading(bool on);
     void enterRoom();
     void createRoom();
