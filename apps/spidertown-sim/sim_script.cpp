@@ -54,6 +54,12 @@ std::optional<Key> keyByName(const std::string& name) {
     return std::nullopt;
 }
 
+std::vector<std::string> keyNames() {
+    std::vector<std::string> out;
+    for (const auto& k : kKeys) out.push_back(k.name);
+    return out;
+}
+
 std::optional<std::vector<ScriptCommand>> parseScript(std::istream& in, std::string& error) {
     std::vector<ScriptCommand> out;
     std::string raw;

@@ -3,7 +3,8 @@
 //   SECONDS key NAME                  the key goes down at that time
 //   SECONDS axis forward|turn VALUE   joystick deflection from then on
 //   SECONDS tap NAME                  click the widget or GUI control with that name or text
-// Blank lines and lines starting with '#' are skipped.
+// Blank lines and lines starting with '#' are skipped. A new command is a
+// Kind here, its words in parseScript and its effect in ScriptPlayer.
 #include <istream>
 #include <optional>
 #include <string>
@@ -32,5 +33,7 @@ std::optional<std::vector<ScriptCommand>> parseScript(std::istream& in, std::str
 std::optional<std::vector<ScriptCommand>> loadScript(const std::string& path, std::string& error);
 
 std::optional<Key> keyByName(const std::string& name);
+// The names `key` lines accept (in any case), for the help.
+std::vector<std::string> keyNames();
 
 }  // namespace st::sim

@@ -1,9 +1,12 @@
 // The headless runner as a user sees it: its output lines and exit codes.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -74,6 +77,58 @@ TEST(SimRunner, PrefsFileKeepsValuesBetweenRuns) {
     std::filesystem::remove_all(dir);
 }
 
+// Starts a day-long run, waits for its first log line, sends `signal` and
+// collects everything it printed and how it ended.
+RunResult interrupted(int signal) {
+    RunResult r;
+    int out[2];
+    if (pipe(out) != 0) return r;
+    pid_t pid = fork();
+    if (pid == 0) {
+        dup2(out[1], STDOUT_FILENO);
+        close(out[0]);
+        close(out[1]);
+        execl(SIM_BINARY, SIM_BINARY, "--scene", "demo", "--seconds", "86400", "--dump-labels", nullptr);
+        _exit(127);
+    }
+    close(out[1]);
+    FILE* in = fdopen(out[0], "r");
+    char buf[4096];
+    bool signalled = false;
+    while (fgets(buf, sizeof buf, in)) {
+        r.all += buf;
+        r.lines.emplace_back(buf, strcspn(buf, "\n"));
+        if (!signalled) {
+            kill(pid, signal);  // the run flushes each frame's lines, so this is mid-run
+            signalled = true;
+        }
+    }
+    fclose(in);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return r;
+}
+
+TEST(SimRunner, AStopSignalEndsTheRunAfterItsFrameWithTheLastLinesPrinted) {
+    struct Case {
+        const char* what;
+        int signal;
+        int exitCode;
+    };
+    for (const Case& c : {Case{"SIGINT", SIGINT, 130}, Case{"SIGTERM", SIGTERM, 143}}) {
+        RunResult r = interrupted(c.signal);
+        EXPECT_EQ(r.exitCode, c.exitCode) << c.what << "\n" << r.all;
+        ASSERT_GE(r.lines.size(), 3u) << c.what << "\n" << r.all;
+        auto prefs = nlohmann::json::parse(r.lines.back());
+        ASSERT_TRUE(prefs.contains("prefs")) << c.what;
+        EXPECT_TRUE(nlohmann::json::parse(r.lines[r.lines.size() - 2]).contains("labels")) << c.what;
+        const std::size_t logLines = r.lines.size() - 2;
+        EXPECT_EQ(prefs["prefs"]["demoBeats"], logLines) << c.what << ": every beat logged was stored";
+        EXPECT_LT(logLines, 86400u) << c.what << ": stopped long before the end";
+    }
+}
+
 struct BadCall {
     const char* name;
     const char* args;
@@ -94,7 +149,7 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, SimRunnerErrors,
     ::testing::Values(BadCall{"NoScene", "--seconds 1", 2, "--scene"},
                       BadCall{"NoSeconds", "--scene demo", 2, "--seconds"},
-                      BadCall{"SecondsInWords", "--scene demo --seconds soon", 2, "must be a number"},
+                      BadCall{"SecondsInWords", "--scene demo --seconds soon", 2, "is not a number"},
                       BadCall{"SetWithoutValue", "--scene demo --seconds 1 --set level", 2, "KEY=TYPE:VALUE"},
                       BadCall{"SetIntNotANumber", "--scene demo --seconds 1 --set level=i:x", 2, "not a whole number"},
                       BadCall{"SetOfUnknownType", "--scene demo --seconds 1 --set level=b:1", 2, "unknown type"},
