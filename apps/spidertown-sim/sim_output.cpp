@@ -24,6 +24,13 @@ nlohmann::json logLineJson(const LogLine& line) {
     return j;
 }
 
+nlohmann::json sceneJson(Engine& engine) {
+    const Time& time = engine.time();
+    return {{"t", floatNumber(static_cast<float>(time.time))},
+            {"frame", time.frameCount},
+            {"scene", engine.activeScene().name()}};
+}
+
 nlohmann::json prefsJson(PreferenceStore& prefs) {
     nlohmann::json out = nlohmann::json::object();
     for (const auto& e : prefs.entries()) {

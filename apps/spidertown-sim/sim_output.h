@@ -20,6 +20,8 @@ nlohmann::json floatNumber(float value);
 // {"t":game seconds,"frame":n,"log":text} (plus "level" when not info).
 // Game time adds up 32-bit frame times, so it prints as a 32-bit value too.
 nlohmann::json logLineJson(const LogLine& line);
+// {"t":game seconds,"frame":n,"scene":name}: a scene has become active.
+nlohmann::json sceneJson(Engine& engine);
 // {"prefs":{key:value,...}} with every stored key, ints as ints.
 nlohmann::json prefsJson(PreferenceStore& prefs);
 // {"labels":{path:text,...}}: every label of the running scenes, shown or not.

@@ -57,6 +57,7 @@ int runSimulation(const SimOptions& options, std::ostream& out, const volatile s
     std::size_t printed = 0;
     ScriptPlayer player(options.script);
     engine->loadScene(options.scene);
+    std::string scene = engine->activeScene().name();
     const double end = engine->time().unscaledTime + options.seconds - 1e-9;
     // Unscaled time, so a paused game still comes to an end.
     while (engine->time().unscaledTime < end && !engine->quitRequested() && !stop) {
@@ -64,6 +65,11 @@ int runSimulation(const SimOptions& options, std::ostream& out, const volatile s
         engine->frame();
         // Flushed as they come, so a long run shows its progress through a pipe.
         if (printLogLines(out, engine->log(), printed)) out.flush();
+        // A line whenever another scene becomes active (a level, back to the menu).
+        if (engine->activeScene().name() != scene) {
+            scene = engine->activeScene().name();
+            writeLine(out, sceneJson(*engine));
+        }
     }
     printLogLines(out, engine->log(), printed);
     if (options.dumpLabels) writeLine(out, labelsJson(*engine));

@@ -268,7 +268,7 @@ void buildLinks(MenuInterface& ui, GameObject& links) {
                         {"MoreGamesButton", "MORE GAMES", &menuskript::moregames}};
     float x = 0;
     for (const Link& l : all) {
-        captionButton(links, l.name, l.caption, {0, 0.5f}, {x, 0}, {126, 36}, look::kQuiet, 14)
+        captionButton(links, l.name, l.caption, {0, 0.5f}, {x, 0}, {126, 36}, look::kQuiet, 16)
             .onClick.bind(m, l.open);
         x += 132;
     }
@@ -315,9 +315,9 @@ void buildOptions(MenuInterface& ui, GameObject& optionsButton, GameObject& link
     m.SetQualityLevelSlider = *quality;
     volume->onValueChanged.bind(m, &menuskript::SoundVolume);
     quality->onValueChanged.bind(m, &menuskript::QualityLevelSlider);
-    captionButton(page, "SupportButton", "SUPPORT THE GAME", {0.5f, 1}, {-118, -82}, {220, 46}, look::kSecondary, 17)
+    captionButton(page, "SupportButton", "SUPPORT THE GAME", {0.5f, 1}, {-118, -82}, {220, 46}, look::kSecondary, 18)
         .onClick.bind(m, &menuskript::Options, options("Luminati"));
-    captionButton(page, "AdsButton", "ADVERTISING", {0.5f, 1}, {118, -82}, {220, 46}, look::kSecondary, 17)
+    captionButton(page, "AdsButton", "ADVERTISING", {0.5f, 1}, {118, -82}, {220, 46}, look::kSecondary, 18)
         .onClick.bind(m, &menuskript::Options, options("Reklamy"));
     captionButton(page, "OptionsBackButton", "BACK", {0.5f, 1}, {0, -20}, {160, 46}, look::kQuiet)
         .onClick.bind(m, &menuskript::Options, options("Back"));

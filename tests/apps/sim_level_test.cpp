@@ -2,55 +2,17 @@
 // run stores its results, taps reach the on-screen buttons, and the label
 // texts come out before the preferences.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
-#include <nlohmann/json.hpp>
-#include <sstream>
 #include <string>
-#include <vector>
+
+#include "sim_run.h"
 
 namespace {
 
-struct LevelRun {
-    int exitCode = -1;
-    std::string all;
-    nlohmann::json labels;
-    nlohmann::json prefs;
-    bool labelsBeforePrefs = false;
-};
+using LevelRun = st::test::SimRun;
 
 LevelRun runLevel(const std::string& args, const std::string& script = "") {
-    static int n = 0;
-    std::string cmd = std::string(SIM_BINARY) + " --scene Hra " + args;
-    std::filesystem::path file;
-    if (!script.empty()) {
-        file = std::filesystem::temp_directory_path() /
-               ("simlevel-" + std::to_string(::getpid()) + "-" + std::to_string(n++) + ".txt");
-        std::ofstream(file) << script;
-        cmd += " --script " + file.string();
-    }
-    LevelRun r;
-    FILE* p = popen((cmd + " 2>&1").c_str(), "r");
-    char buf[8192];
-    while (p && fgets(buf, sizeof buf, p)) r.all += buf;
-    int status = p ? pclose(p) : -1;
-    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    if (!file.empty()) std::filesystem::remove(file);
-    std::vector<std::string> lines;
-    std::istringstream in(r.all);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    if (lines.empty()) return r;
-    r.prefs = nlohmann::json::parse(lines.back()).value("prefs", nlohmann::json());
-    if (lines.size() >= 2) {
-        auto before = nlohmann::json::parse(lines[lines.size() - 2]);
-        r.labelsBeforePrefs = before.contains("labels");
-        if (r.labelsBeforePrefs) r.labels = before["labels"];
-    }
-    return r;
+    return st::test::runSimScene("Hra", args, script);
 }
 
 constexpr const char* kUi = "UI spider_01_Prefab/";  // selectedDino 0

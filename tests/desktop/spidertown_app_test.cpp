@@ -107,6 +107,35 @@ TEST_F(SpiderTownApp, ALevelScene) {
     expectPicture(file("level.png"), 1280, 720);
 }
 
+// Pixels within a few steps of a colour, in the lower half of the picture.
+int pixelsNearInLowerHalf(const test::Picture& p, int r, int g, int b) {
+    int n = 0;
+    for (int y = p.height / 2; y < p.height; ++y)
+        for (int x = 0; x < p.width; ++x) {
+            const std::uint8_t* c = p.at(x, y);
+            n += std::abs(c[0] - r) <= 6 && std::abs(c[1] - g) <= 6 && std::abs(c[2] - b) <= 6;
+        }
+    return n;
+}
+
+TEST_F(SpiderTownApp, WithoutASceneTheGameOpensAtTheLoadingScreenAndShowsTheMenu) {
+    if (!haveXvfb()) GTEST_SKIP() << "xvfb-run is not installed (scripts/deps.sh installs it)";
+    AppRun r = run("xvfb-run -a -s '-screen 0 1280x720x24 -noreset' env -u SDL_VIDEODRIVER SDL_AUDIODRIVER=dummy",
+                   "--frames 40 --screenshot '" + file("menu.png") + "' --prefs '" + file("p.sqlite") + "'");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(r.err.find("load done"), std::string::npos) << r.err;
+    expectPicture(file("menu.png"), 1280, 720);
+    auto picture = test::readPng(file("menu.png"));
+    ASSERT_TRUE(picture.has_value());
+    // The faces of the two big title buttons, orange and blue, drawn unlit.
+    EXPECT_GT(pixelsNearInLowerHalf(*picture, 237, 115, 31), 5000) << "no single-player button";
+    EXPECT_GT(pixelsNearInLowerHalf(*picture, 46, 128, 204), 5000) << "no multiplayer button";
+    // The menu ran its start: a first run's keys are in the store.
+    auto prefs = openPreferenceStore(file("p.sqlite"));
+    EXPECT_TRUE(prefs->hasKey("ad"));
+    EXPECT_EQ(prefs->getInt("level"), 1);
+}
+
 TEST_F(SpiderTownApp, WithoutADisplayOneLineAndExitCode4) {
     AppRun r = run("env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER",
                 "--frames 5 --screenshot '" + file("none.png") + "' --prefs '" + file("p.sqlite") + "'");

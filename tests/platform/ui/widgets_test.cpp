@@ -250,6 +250,25 @@ TEST_F(WidgetsTest, DrawsShownWidgetsBackToFront) {
     EXPECT_EQ(ui.drawnWidgets().size(), 1u);
 }
 
+TEST_F(WidgetsTest, AShadowedLabelDrawsItsShadowFirstMovedByTheScaledOffset) {
+    Label& plain = widgetObject("plain", {0, 0, 200, 40}).addComponent<Label>("PLAIN");
+    Label& title = widgetObject("title", {0, 100, 200, 40}).addComponent<Label>("TITLE");
+    title.color = Color::yellow();
+    title.shadowColor = Color{0, 0, 0, 0.5f};
+    title.shadowOffset = {2, 3};
+    engine.frame();
+    std::vector<DrawCommand> texts;
+    for (const DrawCommand& c : ui.drawList())
+        if (c.kind == DrawKind::Text) texts.push_back(c);
+    ASSERT_EQ(texts.size(), 3u) << "no shadow for the plain label";
+    EXPECT_EQ(texts[0].text, plain.text());
+    EXPECT_EQ(texts[1].text, "TITLE");
+    EXPECT_EQ(texts[1].color, (Color{0, 0, 0, 0.5f}));
+    EXPECT_EQ(texts[2].color, Color::yellow());
+    EXPECT_FLOAT_EQ(texts[1].rect.x - texts[2].rect.x, 4);  // twice the reference size
+    EXPECT_FLOAT_EQ(texts[1].rect.y - texts[2].rect.y, 6);
+}
+
 TEST_F(WidgetsTest, DriverReadsLabelsAndDescribes) {
     GameObject& o = widgetObject("levelLabel", {0, 0, 200, 30});
     o.addComponent<Label>("LEVEL: 3");
