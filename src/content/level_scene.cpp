@@ -42,6 +42,8 @@ constexpr Color kSpiderBody{0.16f, 0.12f, 0.10f, 1};
 // Where the spider's controller stands above the ground.
 constexpr float kSpiderStandingHeight = 1.05f;
 
+}  // namespace
+
 // A body and eight legs, seen from the camera behind the spider.
 void buildSpiderLook(Scene& s, GameObject& creature) {
     GameObject& body = s.createObject("Body", &creature);
@@ -64,8 +66,8 @@ GameObject& placed(Scene& s, const std::string& name, GameObject& parent, Vec2 a
     return o;
 }
 
-Label& label(Scene& s, const std::string& name, GameObject& parent, const std::string& text, Vec2 anchor = {0.5f, 0.5f},
-             Vec2 pos = {}, Vec2 size = {200, 40}) {
+Label& label(Scene& s, const std::string& name, GameObject& parent, const std::string& text, Vec2 anchor, Vec2 pos,
+             Vec2 size) {
     Label& l = placed(s, name, parent, anchor, pos, size).addComponent<Label>();
     l.setText(text);
     return l;
@@ -73,7 +75,7 @@ Label& label(Scene& s, const std::string& name, GameObject& parent, const std::s
 
 // A button with a plate and a caption.
 Button& button(Scene& s, const std::string& name, GameObject& parent, const std::string& caption, Vec2 anchor, Vec2 pos,
-               Vec2 size = {140, 50}) {
+               Vec2 size) {
     GameObject& o = placed(s, name, parent, anchor, pos, size);
     o.addComponent<Sprite>("Button", Color{0.2f, 0.2f, 0.2f, 0.8f});
     Button& b = o.addComponent<Button>();
@@ -89,6 +91,8 @@ GameObject& panel(Scene& s, const std::string& name, GameObject& parent, Vec2 si
     return o;
 }
 
+namespace {
+
 AnimationClip panelClip(const char* name, float length) {
     AnimationClip c;
     c.name = name;
@@ -96,12 +100,13 @@ AnimationClip panelClip(const char* name, float length) {
     return c;
 }
 
-// One spider with its interface; both start switched off.
-void buildSpecies(Scene& s, const LevelLayout& level, int index) {
+}  // namespace
+
+SpiderParts buildSpider(Scene& s, int index, GameObject* interfaceParent, GameObject* creatureParent) {
     const std::string name = kLevelSpeciesNames[index];
-    GameObject& ui = s.createObject("UI " + name);
+    GameObject& ui = s.createObject("UI " + name, interfaceParent);
     ui.setActive(false);
-    ui.addComponent<Canvas>();
+    if (!interfaceParent) ui.addComponent<Canvas>();
     GameObject& joyObj = s.createObject("Joystick", &ui);
     auto& joystick = joyObj.addComponent<VirtualJoystick>();
     Button& attackButton = button(s, "AttackButton", ui, "ATTACK", {1, 1}, {-90, -70}, {120, 120});
@@ -126,11 +131,9 @@ void buildSpecies(Scene& s, const LevelLayout& level, int index) {
     Label& gameOverScore = label(s, "Score", gameOver, "SCORE 0", {0.5f, 0.3f});
     Button& gameOverMenuButton = button(s, "MenuButton", gameOver, "MENU", {0.5f, 1}, {0, -50});
 
-    GameObject& creature = s.createObject(name);
+    GameObject& creature = s.createObject(name, creatureParent);
     creature.setTag("Player");
     creature.setActive(false);
-    creature.transform().setPosition(level.spiderStart.position + Vec3{0, kSpiderStandingHeight, 0});
-    creature.transform().setRotation(Quat::euler(0, level.spiderStart.yaw, 0));
     joystick.controller = creature.addComponent<CharacterController>();
     creature.addComponent<Animator>();
     creature.addComponent<AudioSource>().clip = synth::call("bekot");
@@ -139,7 +142,6 @@ void buildSpecies(Scene& s, const LevelLayout& level, int index) {
     cameraObj.setTag(kMainCameraTag);
     cameraObj.transform().setLocalPosition({0, 3, -6});
     auto& camera = cameraObj.addComponent<Camera>();
-    camera.backgroundColor = level.sky;
     GameObject& steps = s.createObject("Steps", &creature);
     GameObject& attackSound = s.createObject("AttackSound", &creature);
 
@@ -173,6 +175,17 @@ void buildSpecies(Scene& s, const LevelLayout& level, int index) {
     resumeButton.onClick.bind(k, &kozaskript::pauza);
     pauseMenuButton.onClick.bind(k, &kozaskript::tomenu);
     gameOverMenuButton.onClick.bind(k, &kozaskript::tomenu);
+    return {&ui, &creature, &joyObj, &cameraObj, &k};
+}
+
+namespace {
+
+// One spider with its interface at the layout's start; both start switched off.
+void buildSpecies(Scene& s, const LevelLayout& level, int index) {
+    SpiderParts spider = buildSpider(s, index);
+    spider.creature->transform().setPosition(level.spiderStart.position + Vec3{0, kSpiderStandingHeight, 0});
+    spider.creature->transform().setRotation(Quat::euler(0, level.spiderStart.yaw, 0));
+    spider.camera->getComponent<Camera>()->backgroundColor = level.sky;
 }
 
 

@@ -13,6 +13,7 @@
 #include "platform/media/animator.h"
 #include "platform/media/audio_source.h"
 #include "platform/media/camera.h"
+#include "platform/net/network_view.h"
 #include "platform/media/legacy_animation.h"
 #include "platform/physics/character_controller.h"
 #include "platform/physics/collider.h"
@@ -59,8 +60,12 @@ std::optional<float> farDistanceFor(int qualityLevel) {
 // --- creation, first frame, every frame ---
 
 void kozaskript::awake() {
-    writePref(engine().prefs(), keys::kSkoreDomy, 0);
-    writePref(engine().prefs(), keys::kUtok, 0);
+    // The signals are the local player's: a copy that stands for another
+    // player in a room must not clear a reward waiting in the mailbox.
+    if (NetworkView* view = gameObject().getComponentInParent<NetworkView>(); !view || view->isMine()) {
+        writePref(engine().prefs(), keys::kSkoreDomy, 0);
+        writePref(engine().prefs(), keys::kUtok, 0);
+    }
     nameDino = gameObject().name();
     if (auto figures = speciesFigures(nameDino)) {
         dobaUtoku = figures->dobaUtoku;
@@ -111,6 +116,7 @@ Routine kozaskript::Smycka() {
 void kozaskript::attack() {
     if (attackk) return;
     attackk = true;
+    attackStartedAt_ = engine().time().time;
     skokk = true;
     invoke("skokDisabled", kHopWindow, &kozaskript::skokDisabled);
     setJoystickSpeed(Bonus ? kAttackSpeed * bonusNasobek : kAttackSpeed);
@@ -219,8 +225,8 @@ void kozaskript::vypniDolniLabel2() {
     labely[0]->setEnabled(false);
     posun = false;
     konecnySkore += nasobek * aktualniSkore;
-    // In a room the new total goes to the other players through the score transfer next to us.
-    if (readPref(engine().prefs(), keys::kSingle) == 0) gameObject().sendMessage("prenos", {konecnySkore});
+    // In a room the new total goes to the other players through the score transfer on us or a parent.
+    if (readPref(engine().prefs(), keys::kSingle) == 0) gameObject().sendMessageUpwards("prenos", {konecnySkore});
     labely[1]->setText(std::to_string(konecnySkore));
     nasobek = 1;
     aktualniSkore = 0;
@@ -271,6 +277,8 @@ void kozaskript::onCollisionEnter(const Collision& collision) {
             body->addForce({4 * local.x, 200, 4 * local.z});
         }
         exploze();
+        // Another player's creature takes the hit itself, once per attack.
+        other.sendMessageUpwards("LungeHit", {&other, attackStartedAt_});
     }
     if (!(std::fabs(joystickDeflection()) > kFastDeflection) && !attackk) return;
 

@@ -106,6 +106,7 @@ private:
     void eatFood(GameObject& food);
     void placeCopy(const TemplateRef& templ, Vec3 at);
 
+    double attackStartedAt_ = 0;  // game time the running attack began
     Ref<Animator> animator_;
     Ref<AudioSource> voice_;  // the creature's own source: idle call and food pick-up
 };

@@ -5,6 +5,11 @@
 
 namespace st {
 
-void Destroy::onTriggerEnter(Collider& other) { engine().destroy(&other.gameObject()); }
+void Destroy::onTriggerEnter(Collider& other) {
+    // A player's networked creature answers the fall itself (it dies on every
+    // client through its owner); removing one copy here would break it.
+    if (other.gameObject().sendMessageUpwards("FellIntoKillVolume")) return;
+    engine().destroy(&other.gameObject());
+}
 
 }  // namespace st

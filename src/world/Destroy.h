@@ -1,5 +1,5 @@
 #pragma once
-// A kill volume: whatever enters it is removed.
+// A kill volume: whatever enters it is removed, except what answers the fall itself.
 #include "platform/engine/component.h"
 
 namespace st {
