@@ -23,7 +23,7 @@ GuiSkinPtr lobbySkin(const FontPtr& font) {
     GuiSkinPtr skin = GuiSkin::makeDefault(font);
     skin->name = "lobby";
     skin->fontSize = 16;
-    skin->box.normal.background = Color{0.07f, 0.08f, 0.13f, 0.86f};
+    skin->box.normal.background = Color{0.07f, 0.08f, 0.13f, 0.93f};
     skin->box.padding = {8, 8, 5, 5};
     skin->label.alignment = TextAnchor::MiddleLeft;
     skin->label.normal.textColor = Color::white();

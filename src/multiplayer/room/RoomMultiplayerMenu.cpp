@@ -222,11 +222,6 @@ void RoomMultiplayerMenu::DestroyZradloByMaster(std::int32_t viewId) {
     room->destroy(&view->gameObject());
 }
 
-void RoomMultiplayerMenu::addToTeamScore(const std::string& teamName, std::int32_t delta) {
-    if (RoomClient* room = roomClient())
-        room->session().addToRoomProperty(teamName == team_1.teamName ? room::kTeam1Score : room::kTeam2Score, delta);
-}
-
 // ---------------------------------------------------------------- every frame and physics step
 
 void RoomMultiplayerMenu::update() {
@@ -513,7 +508,10 @@ void RoomMultiplayerMenu::MainMenu(int windowID) {
     if (gui.button(inLanguage(polePrekladu3, lang), guiSKin1, {layout::width(200), layout::height(35)})) LeaveRoom();
     gui.setColor(kPlayerListTint);
     // The list below is the window's only view: this button changes nothing.
-    gui.button(inLanguage(polePrekladu4, lang), guiSKin1, {layout::width(200), layout::height(35)});
+    // Its green tint would swallow light text, so its caption is dark.
+    GuiStyle listButton = guiSKin1;
+    listButton.normal.textColor = listButton.hover.textColor = listButton.active.textColor = Color::black();
+    gui.button(inLanguage(polePrekladu4, lang), listButton, {layout::width(200), layout::height(35)});
     gui.endVertical();
     gui.endHorizontal();
     gui.space(10);

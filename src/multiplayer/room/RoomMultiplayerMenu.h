@@ -116,11 +116,6 @@ public:
     void MainMenu(int windowID);
     void FadeScreen();
 
-    // A kill for the team named `teamName` ("Team1Score" for `team_1`, else
-    // "Team2Score"), added with compare-and-set so that kills made at the
-    // same moment on different clients all count.
-    void addToTeamScore(const std::string& teamName, std::int32_t delta = 1);
-
     // The local player's own "TeamName", or empty while it has none.
     std::string ownTeam() const;
 

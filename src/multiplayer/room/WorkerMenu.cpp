@@ -159,7 +159,9 @@ void WorkerMenu::drawWindow() {
     const int w = static_cast<int>(gui.screenWidth()), h = static_cast<int>(gui.screenHeight());
     const Rect window{float((w - 600) / 2), float((h - 400) / 2 + 50), WidthAndHeight.x, WidthAndHeight.y};
     gui.box(window);
-    gui.beginArea(window);
+    GuiStyle inside("lobbyWindow");
+    inside.padding = Offsets::all(12);
+    gui.beginArea(window, "", inside);
     gui.space(40);
 
     gui.beginHorizontal();

@@ -88,10 +88,11 @@ TEST_F(Rounds, TeamScoresRaisedAtTheSameMomentBothCount) {
     Game& a = enter("A", room::kTwoTeams);
     Game& b = enter("B", room::kTwoTeams);
     step(30);
-    // Two kills for team A and one for team B in the same frame, from two clients.
-    a.manager()->addToTeamScore("TEAM A");
-    b.manager()->addToTeamScore("TEAM A");
-    b.manager()->addToTeamScore("TEAM B");
+    // Two kills for team A and one for team B in the same frame, from two clients,
+    // counted with compare-and-set as the players' kills are.
+    a.room->session().addToRoomProperty(room::kTeam1Score, 1);
+    b.room->session().addToRoomProperty(room::kTeam1Score, 1);
+    b.room->session().addToRoomProperty(room::kTeam2Score, 1);
     step(30);
     for (Game* g : {&a, &b}) {
         EXPECT_EQ(g->manager()->team1Score, 2);
