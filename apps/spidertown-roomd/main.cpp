@@ -11,6 +11,12 @@
 
 namespace {
 
+constexpr int kExitBadArguments = 2;
+constexpr int kExitCannotStart = 3;
+constexpr const char* kExitCodes =
+    "Exit codes: 0 stopped by SIGINT or SIGTERM; 2 bad command line; 3 cannot listen on the address and port "
+    "(in use, held by another room service, or not an address of this machine).";
+
 std::atomic<bool> stopRequested{false};
 
 extern "C" void onSignal(int) { stopRequested = true; }
@@ -30,10 +36,15 @@ int main(int argc, char** argv) {
     // A thousand rooms of four at 10 Hz keep one ENet thread busy: spread the traffic.
     host.ioThreads = 4;
     double statsSeconds = 10;
+    int port = host.port;
+    int maxRooms = service.maxRoomsPerLobby;
 
     CLI::App app{"Spider Town room service"};
+    app.footer(kExitCodes);
     app.add_option("--bind", host.bindAddress, "address to listen on")->capture_default_str();
-    app.add_option("--port", host.port, "UDP port")->capture_default_str();
+    app.add_option("--port", port, "UDP port (0: any free one, shown at start)")
+        ->check(CLI::Range(0, 65535))
+        ->capture_default_str();
     app.add_option("--max-clients", host.maxClients, "connections per I/O thread (ENet allows 4095)")
         ->check(CLI::Range(1, 4095))
         ->capture_default_str();
@@ -46,17 +57,39 @@ int main(int argc, char** argv) {
     app.add_option("--io-interval-ms", host.ioIntervalMs, "milliseconds between two rounds of an I/O thread")
         ->check(CLI::Range(0.05, 50.0))
         ->capture_default_str();
-    app.add_option("--stats-interval", statsSeconds, "seconds between two stats lines")->capture_default_str();
-    app.add_option("--timeout-ms", host.timeoutMaxMs, "a silent client is gone after this long")->capture_default_str();
-    app.add_option("--max-rooms", service.maxRoomsPerLobby, "rooms per game version")->capture_default_str();
-    app.add_option("--max-players", service.maxPlayersPerRoom, "players per room at most")->capture_default_str();
-    app.add_option("--messages-per-second", service.messagesPerSecond, "sustained messages a client may send")
+    app.add_option("--stats-interval", statsSeconds, "seconds between two stats lines")
+        ->check(CLI::Range(1.0, 86400.0))
         ->capture_default_str();
-    app.add_option("--socket-buffer", host.socketBufferBytes, "bytes of socket buffer each way")->capture_default_str();
-    CLI11_PARSE(app, argc, argv);
+    app.add_option("--timeout-ms", host.silenceTimeoutMs, "a client not heard from for this long is gone")
+        ->check(CLI::Range(1000, 600000))
+        ->capture_default_str();
+    app.add_option("--max-rooms", maxRooms, "rooms per game version")->check(CLI::Range(1, 100000))->capture_default_str();
+    // The largest join (every player's table) must fit what a client reads in one message.
+    app.add_option("--max-players", service.maxPlayersPerRoom, "players per room at most")
+        ->check(CLI::Range(1, 64))
+        ->capture_default_str();
+    app.add_option("--messages-per-second", service.messagesPerSecond, "sustained messages a client may send")
+        ->check(CLI::Range(1.0, 100000.0))
+        ->capture_default_str();
+    app.add_option("--max-per-address", service.maxSessionsPerAddress,
+                   "connections one network address may hold (0: any number)")
+        ->check(CLI::Range(0, 100000))
+        ->capture_default_str();
+    app.add_option("--socket-buffer", host.socketBufferBytes, "bytes of socket buffer each way")
+        ->check(CLI::Range(65536, 1 << 30))
+        ->capture_default_str();
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::CallForHelp& e) {
+        return app.exit(e);
+    } catch (const CLI::ParseError& e) {
+        std::cerr << "spidertown-roomd: " << e.what() << "\n";
+        return kExitBadArguments;
+    }
 
+    host.port = static_cast<std::uint16_t>(port);
     host.statsIntervalMs = statsSeconds * 1000;
-    host.timeoutMinMs = std::min(host.timeoutMinMs, host.timeoutMaxMs);
+    service.maxRoomsPerLobby = maxRooms;
     service.messageBurst = std::max(service.messageBurst, service.messagesPerSecond * 2);
 
     std::signal(SIGINT, onSignal);
@@ -65,8 +98,8 @@ int main(int argc, char** argv) {
     st::RoomServerHost server(host, service, logLine);
     std::string error;
     if (!server.start(error)) {
-        logLine("cannot start: " + error);
-        return 1;
+        std::cerr << "spidertown-roomd: cannot start: " << error << "\n";
+        return kExitCannotStart;
     }
     logLine("room service listening on " + host.bindAddress + ":" + std::to_string(server.port()));
     server.run(stopRequested);

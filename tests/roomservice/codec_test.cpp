@@ -47,12 +47,14 @@ std::vector<ClientMessage> sampleClientMessages() {
             Destroy{2000001},
             RemoteCall{2000001, "DoDamage", RpcTarget::All, false, {NetValue(80.0f), NetValue(PlayerRef{2})}},
             StreamBatch{{{2000001, {NetValue(NetVec3{1, 2, 3}), NetValue("name"), NetValue()}}, {2000002, {}}}},
-            LoadScene{"Hra 3"}};
+            LoadScene{"Hra 3"},
+            RejoinRoom{"CITY  7", 2, "0123456789abcdef0123456789abcdef"}};
 }
 
 std::vector<ServerMessage> sampleServerMessages() {
     JoinedRoom joined{true, "CITY  7", 1, 1, 4, 5000, 99.25, sampleTable(), {"MapName"}, "Hra 3",
-                      {PlayerInfo{1, "A", true, {{"Kills", NetValue(2)}}}, PlayerInfo{2, "B", false, {}}}};
+                      {PlayerInfo{1, "A", true, {{"Kills", NetValue(2)}}}, PlayerInfo{2, "B", false, {}}},
+                      true, "0123456789abcdef0123456789abcdef", 2};
     return {Welcome{kProtocolVersion, 5.5},
             Refused{FailureCode::ProtocolMismatch, "old"},
             Pong{1.0, 2.0},
@@ -74,7 +76,8 @@ std::vector<ServerMessage> sampleServerMessages() {
             DestroyRefused{1000001},
             RemoteCallEvent{5, 2, "Shake", {}},
             StreamBatch{{{1000001, {NetValue(true), NetValue(7)}}}},
-            SceneChanged{"Hra 2"}};
+            SceneChanged{"Hra 2"},
+            PlayerReturned{2}};
 }
 
 TEST(Codec, EveryClientMessageRoundTrips) {

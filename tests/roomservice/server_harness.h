@@ -19,9 +19,15 @@ public:
     }
     void disconnect(ClientId client) override { disconnected.insert(client); }
 
-    void connect(ClientId id, const std::string& name, const std::string& version = "0.9") {
-        server.clientConnected(id, now);
+    void connect(ClientId id, const std::string& name, const std::string& version = "0.9",
+                 const std::string& address = {}) {
+        server.clientConnected(id, now, address);
         sendMessages(id, {Hello{kProtocolVersion, version, name}});
+    }
+    // The connection is gone, as the transport tells the service.
+    void drop(ClientId id) {
+        server.clientDisconnected(id, now);
+        server.tick(now);
     }
     void sendMessages(ClientId id, const std::vector<ClientMessage>& messages) {
         Bytes packet;
@@ -50,6 +56,11 @@ public:
         }
         inbox[id].clear();
         return out;
+    }
+    bool wasRefused(ClientId id, FailureCode code) {
+        for (const auto& r : receivedOf<Refused>(id))
+            if (r.code == code) return disconnected.count(id) > 0;
+        return false;
     }
     template <class M>
     std::vector<M> receivedOf(ClientId id) {

@@ -25,6 +25,7 @@ void SessionRecorder::clear() {
     calls.clear();
     streams.clear();
     scenes.clear();
+    objectsAfterRejoin.clear();
 }
 
 void SessionRecorder::onConnectedToServer() { lines.push_back("connected"); }

@@ -16,6 +16,7 @@ public:
     std::vector<RemoteCallEvent> calls;
     std::vector<StreamUpdate> streams;
     std::vector<std::string> scenes;
+    std::vector<std::vector<std::int32_t>> objectsAfterRejoin;
 
     bool saw(const std::string& line) const;
     int count(const std::string& line) const;
@@ -43,6 +44,7 @@ public:
     void onRemoteCall(const RemoteCallEvent& c) override { calls.push_back(c); }
     void onStreamUpdate(const StreamUpdate& u) override { streams.push_back(u); }
     void onRoomSceneChanged(const std::string& s) override { scenes.push_back(s); }
+    void onRoomObjectsAfterRejoin(const std::vector<std::int32_t>& ids) override { objectsAfterRejoin.push_back(ids); }
 };
 
 }  // namespace st::test

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstring>
 
+#include "roomservice/protocol/enet_link.h"
 #include "roomservice/protocol/enet_wire.h"
 
 namespace st {
@@ -30,6 +31,7 @@ double EnetTransport::nowMs() {
 }
 
 void EnetTransport::close() {
+    detachFaults(enet_);
     if (enet_) enet_host_destroy(enet_);
     enet_ = nullptr;
     peer_ = nullptr;
@@ -44,13 +46,12 @@ bool EnetTransport::connect() {
     address.port = port_;
     enet_ = enet_host_create(nullptr, 1, kChannels, 0, 0);
     if (!enet_) return false;
+    attachFaults(enet_, faults_);
     peer_ = enet_host_connect(enet_, &address, 3, 0);
     if (!peer_) {
         close();
         return false;
     }
-    auto timeout = static_cast<std::uint32_t>(timeoutMs_);
-    enet_peer_timeout(peer_, ENET_PEER_TIMEOUT_LIMIT, timeout / 2, timeout);
     deadlineMs_ = nowMs() + connectTimeoutMs_;
     return true;
 }
@@ -83,13 +84,13 @@ void EnetTransport::poll(std::vector<TransportEvent>& events) {
         switch (e.type) {
             case ENET_EVENT_TYPE_CONNECT:
                 connected_ = true;
-                // ENet's throttle would drop stream updates on its own after a slow round trip.
-                enet_peer_throttle_configure(peer_, ENET_PEER_PACKET_THROTTLE_INTERVAL,
-                                             ENET_PEER_PACKET_THROTTLE_ACCELERATION, 0);
+                configureLink(peer_, static_cast<std::uint32_t>(timeoutMs_));
+                lastPacket_ = enetNow();
                 out.type = TransportEvent::Type::Connected;
                 events.push_back(std::move(out));
                 break;
             case ENET_EVENT_TYPE_RECEIVE:
+                lastPacket_ = enetNow();
                 out.type = TransportEvent::Type::Packet;
                 out.data.assign(e.packet->data, e.packet->data + e.packet->dataLength);
                 enet_packet_destroy(e.packet);
@@ -114,6 +115,18 @@ void EnetTransport::poll(std::vector<TransportEvent>& events) {
             }
             case ENET_EVENT_TYPE_NONE: break;
         }
+    }
+    if (connected_) limitResendBackoff(peer_);
+    if (connected_ && !disconnecting_ && silenceOf(peer_, lastPacket_, enetNow()) >= timeoutMs_) {
+        // Gone quiet: lost, though ENet would wait longer.
+        enet_peer_disconnect_now(peer_, 0);
+        enet_host_flush(enet_);
+        close();
+        TransportEvent out;
+        out.type = TransportEvent::Type::Disconnected;
+        out.cause = DisconnectCause::ConnectionLost;
+        events.push_back(std::move(out));
+        return;
     }
     // Deadlines ENet would take much longer to reach.
     if ((!connected_ || disconnecting_) && nowMs() > deadlineMs_) {

@@ -1,6 +1,7 @@
 #pragma once
 // A room client's connection over UDP (ENet): its own host with one peer.
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "platform/net/client_transport.h"
@@ -10,6 +11,10 @@ typedef struct _ENetPeer ENetPeer;
 
 namespace st {
 
+class LinkFaults;
+
+// The connection is lost once nothing was heard from the service for
+// `timeoutMs`; a lossy link alone does not end it.
 class EnetTransport : public ClientTransport {
 public:
     EnetTransport(std::string host, std::uint16_t port, double connectTimeoutMs, double timeoutMs);
@@ -24,6 +29,8 @@ public:
 
     // ENet's own smoothed round trip, in whole milliseconds.
     std::uint32_t enetRoundTripMs() const;
+    // For tests: what this connection receives goes through these.
+    void setIncomingFaults(std::shared_ptr<LinkFaults> faults) { faults_ = std::move(faults); }
 
 private:
     void close();
@@ -37,6 +44,8 @@ private:
     bool connected_ = false;
     bool disconnecting_ = false;
     double deadlineMs_ = 0;
+    std::uint32_t lastPacket_ = 0;  // ENet time
+    std::shared_ptr<LinkFaults> faults_;
 };
 
 }  // namespace st

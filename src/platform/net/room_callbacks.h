@@ -16,7 +16,8 @@ public:
 
     virtual void onConnectedToServer() {}
     virtual void onConnectionFailed(ConnectFailure /*cause*/) {}
-    // Any end of an established connection, asked for or not.
+    // Any end of an established connection, asked for or not; a dropped
+    // connection the client got back into its room from is not one.
     virtual void onConnectionLost(DisconnectCause /*cause*/) {}
     virtual void onJoinedLobby() {}
     virtual void onRoomListChanged() {}

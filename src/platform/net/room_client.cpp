@@ -62,7 +62,7 @@ void RoomClient::beginFrame(Engine&) { session_.update(); }
 void RoomClient::afterLateUpdate(Engine&) {
     double now = engine_.time().unscaledTime;
     double interval = 1.0 / std::max(0.1, session_.settings().streamsPerSecond);
-    if (session_.inRoom() && now >= nextStreamSeconds_) {
+    if (session_.inRoom() && !session_.rejoining() && now >= nextStreamSeconds_) {
         nextStreamSeconds_ += interval;
         if (nextStreamSeconds_ < now) nextStreamSeconds_ = now + interval;
         sendStreams();
@@ -173,6 +173,7 @@ GameObject* RoomClient::instantiate(const std::string& templateName, Vec3 positi
     session_.sendInstantiate(Instantiate{first->viewId(), static_cast<std::uint8_t>(views.size()), templateName,
                                          toNet(root->transform().position()), toNet(root->transform().rotation()),
                                          static_cast<std::uint8_t>(group)});
+    if (session_.rejoining()) madeWhileRejoining_.push_back(first->viewId());
     return root;
 }
 
@@ -203,6 +204,22 @@ void RoomClient::onObjectCreated(const ObjectCreated& o) {
     if (mine != objects_.end() && mine->second) return;  // our own copy
     if (!createCopy(o.templateName, fromNet(o.position), fromNet(o.rotation), o.viewId, o.viewCount, o.owner))
         engine_.log().warning("network object " + std::to_string(o.viewId) + ": no template named " + o.templateName);
+}
+
+void RoomClient::onRoomObjectsAfterRejoin(const std::vector<std::int32_t>& firstViewIds) {
+    // Gone while this client was away, unless made meanwhile here.
+    for (auto it = objects_.begin(); it != objects_.end();) {
+        std::int32_t id = it->first;
+        bool kept = std::find(firstViewIds.begin(), firstViewIds.end(), id) != firstViewIds.end() ||
+                    std::find(madeWhileRejoining_.begin(), madeWhileRejoining_.end(), id) != madeWhileRejoining_.end();
+        if (kept) {
+            ++it;
+            continue;
+        }
+        if (GameObject* o = it->second.get()) engine_.destroy(o);
+        it = objects_.erase(it);
+    }
+    madeWhileRejoining_.clear();
 }
 
 void RoomClient::onObjectDestroyed(std::int32_t viewId) {

@@ -41,6 +41,9 @@ public:
     void disconnect() { session_.disconnect(); }
     bool connected() const { return session_.connected(); }
     bool inRoom() const { return session_.inRoom(); }
+    // A dropped connection is being restored to get back into the room; the
+    // game plays on meanwhile (streams pause, calls and property sets wait).
+    bool rejoining() const { return session_.rejoining(); }
     bool isMasterClient() const { return session_.isMasterClient(); }
     RoomPlayer localPlayer() const { return session_.localPlayer(); }
     std::vector<RoomPlayer> players() const { return session_.players(); }
@@ -111,6 +114,7 @@ private:
     void onRemoteCall(const RemoteCallEvent& call) override;
     void onStreamUpdate(const StreamUpdate& update) override;
     void onRoomSceneChanged(const std::string& scene) override;
+    void onRoomObjectsAfterRejoin(const std::vector<std::int32_t>& firstViewIds) override;
 
     template <class F>
     void notify(F&& call);
@@ -126,6 +130,7 @@ private:
     bool heldForLoad_ = false;
     std::map<std::int32_t, Ref<NetworkView>> views_;
     std::map<std::int32_t, Ref<GameObject>> objects_;  // by first view id
+    std::vector<std::int32_t> madeWhileRejoining_;  // the service hears of them after the rejoin
     std::vector<RoomCallbacks*> listeners_;
     double nextStreamSeconds_ = 0;
 };

@@ -15,6 +15,11 @@ struct RoomClientSettings {
     double connectTimeoutMs = 5000;
     // A connection that stays silent this long is lost.
     double timeoutMs = 10000;
+    // A connection lost while in a room (not closed by this client) is
+    // restored and the room rejoined, trying again this often, for as long
+    // as the room keeps the player (its time-to-live).
+    bool rejoin = true;
+    double rejoinRetryMs = 500;
     double streamsPerSecond = 10;
     double pingIntervalMs = 1000;
     // Right after connecting a few quick pings give the clock a start.

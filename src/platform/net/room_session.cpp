@@ -7,6 +7,20 @@ namespace st {
 namespace {
 constexpr int kMaxAddAttempts = 32;
 constexpr std::size_t kMaxDatagramBytes = 1200;
+// Reliable messages held while rejoining; past this, sends fail.
+constexpr std::size_t kMaxHeldBytes = 64 * 1024;
+
+// The keys whose values differ between what the client knows and the
+// service's table (null for a key the service no longer has), leaving out
+// the client's own writes still on their way.
+PropertyTable differences(const PropertyTable& known, const PropertyTable& now, const std::map<std::string, int>& pending) {
+    PropertyTable out;
+    for (const auto& [key, value] : now)
+        if (!pending.count(key) && (!known.count(key) || !(known.at(key) == value))) out[key] = value;
+    for (const auto& [key, value] : known)
+        if (!pending.count(key) && !now.count(key)) out[key] = NetValue();
+    return out;
+}
 }  // namespace
 
 RoomSession::RoomSession(RoomClientSettings settings, TransportFactory makeTransport, LocalClock clock,
@@ -42,6 +56,13 @@ bool RoomSession::connect(const std::string& gameVersion) {
 }
 
 void RoomSession::disconnect() {
+    if (rejoining_) {
+        if (transport_) {
+            transport_->disconnect();
+            transport_->flush();
+        }
+        return giveUpRejoin(DisconnectCause::Requested);
+    }
     if (!transport_ || state_ == ClientState::Disconnecting) return;
     flush();
     disconnectRequested_ = true;
@@ -72,12 +93,13 @@ std::string RoomSession::serverAddress() const { return transport_ ? transport_-
 // ---------------------------------------------------------------- each frame
 
 void RoomSession::update() {
+    if (rejoining_) continueRejoin();
     if (transport_) {
         events_in_.clear();
         transport_->poll(events_in_);
         for (auto& e : events_in_) receive(e);
         // A link that just ended has no transport left, though its end is still queued.
-        if (transport_ && connected()) sendPings();
+        if (transport_ && welcomed_) sendPings();
     }
     while (running_ && !queue_.empty()) {
         Incoming item = std::move(queue_.front());
@@ -99,10 +121,15 @@ void RoomSession::flush() {
 void RoomSession::receive(TransportEvent& event) {
     switch (event.type) {
         case TransportEvent::Type::Connected: {
-            // Not a notification: the game hears "connected" once welcomed.
-            state_ = ClientState::Initializing;
             helloSentMs_ = localTimeMs();
-            sendReliable(Hello{kProtocolVersion, gameVersion_, local_->name});
+            sendNow(Hello{kProtocolVersion, gameVersion_, local_->name});
+            if (rejoining_) {
+                // Straight back into the room, in the same packet.
+                sendNow(RejoinRoom{room_->name, local_->actor, rejoinTicket_});
+            } else {
+                // Not a notification: the game hears "connected" once welcomed.
+                state_ = ClientState::Initializing;
+            }
             flush();
             return;
         }
@@ -165,6 +192,19 @@ void RoomSession::process(Incoming& item) {
 }
 
 void RoomSession::connectionEnded(const Incoming& item) {
+    if (rejoining_) {
+        // A refusal ends the attempts; anything else is tried again until the deadline.
+        if (refusal_ == FailureCode::None || refusal_ == FailureCode::Replaced) {
+            welcomed_ = false;
+            nextRejoinAttemptMs_ = localTimeMs() + settings_.rejoinRetryMs;
+            return;
+        }
+        DisconnectCause cause = refusal_ == FailureCode::Misbehaving      ? DisconnectCause::Kicked
+                                : refusal_ == FailureCode::ServerStopping ? DisconnectCause::ServerClosed
+                                                                          : DisconnectCause::ConnectionLost;
+        return giveUpRejoin(cause);
+    }
+    if (canRejoin(item)) return startRejoin();
     bool wasWelcomed = welcomed_;
     bool requested = disconnectRequested_;
     welcomed_ = false;
@@ -189,6 +229,118 @@ void RoomSession::connectionEnded(const Incoming& item) {
     events_.onConnectionLost(cause);
 }
 
+// ---------------------------------------------------------------- rejoin
+
+bool RoomSession::canRejoin(const Incoming& item) const {
+    return settings_.rejoin && welcomed_ && !disconnectRequested_ && item.kind == Incoming::Kind::Lost &&
+           item.cause == DisconnectCause::ConnectionLost && refusal_ == FailureCode::None && room_ &&
+           state_ == ClientState::Joined && room_->playerTtlMs > 0 && !rejoinTicket_.empty();
+}
+
+void RoomSession::startRejoin() {
+    rejoining_ = true;
+    welcomed_ = false;
+    double now = localTimeMs();
+    rejoinDeadlineMs_ = now + room_->playerTtlMs;
+    // What the old connection never sent goes after the rejoin, first.
+    heldOut_.insert(heldOut_.begin(), reliableOut_.begin(), reliableOut_.end());
+    reliableOut_.clear();
+    // Writes in flight either reached the service or were lost: its tables tell.
+    pendingRoomKeys_.clear();
+    pendingPlayerKeys_.clear();
+    pendingAdds_.clear();
+    attemptRejoin();
+}
+
+void RoomSession::continueRejoin() {
+    double now = localTimeMs();
+    if (now >= rejoinDeadlineMs_) return giveUpRejoin(DisconnectCause::ConnectionLost);
+    if (!transport_ && now >= nextRejoinAttemptMs_) attemptRejoin();
+}
+
+void RoomSession::attemptRejoin() {
+    refusal_ = FailureCode::None;
+    transport_ = makeTransport_();
+    if (transport_ && transport_->connect()) {
+        lastAddress_ = transport_->address();
+        return;
+    }
+    transport_.reset();
+    nextRejoinAttemptMs_ = localTimeMs() + settings_.rejoinRetryMs;
+}
+
+void RoomSession::giveUpRejoin(DisconnectCause cause) {
+    transport_.reset();
+    rejoining_ = false;
+    heldOut_.clear();
+    queue_.clear();  // the rest of the abandoned connection's traffic
+    welcomed_ = false;
+    disconnectRequested_ = false;
+    clearRoom();
+    roomList_.clear();
+    playersOnline_ = roomCount_ = 0;
+    state_ = ClientState::Disconnected;
+    events_.onConnectionLost(cause);
+}
+
+void RoomSession::rejoined(JoinedRoom& m) {
+    rejoining_ = false;
+    rejoinTicket_ = m.rejoinTicket;
+    room_->maxPlayers = m.maxPlayers;
+    room_->playerTtlMs = m.playerTtlMs;
+    room_->listedProperties = std::move(m.listedProperties);
+    room_->epochMs = m.epochMs;
+    PropertyTable roomChanges = differences(room_->properties, m.properties, pendingRoomKeys_);
+    mergeProperties(room_->properties, roomChanges);
+
+    // The players as the room has them now, against the ones the client knew.
+    std::map<std::int32_t, std::shared_ptr<PlayerRecord>> now;
+    std::vector<std::shared_ptr<PlayerRecord>> arrived;
+    std::vector<std::pair<std::shared_ptr<PlayerRecord>, PropertyTable>> changed;
+    for (auto& p : m.players) {
+        std::shared_ptr<PlayerRecord> r = p.actor == local_->actor ? local_ : record(p.actor);
+        if (!r) {
+            r = std::make_shared<PlayerRecord>();
+            r->actor = p.actor;
+            arrived.push_back(r);
+        }
+        if (r != local_) r->name = p.name;
+        r->inactive = r != local_ && !p.active;
+        PropertyTable diff = differences(r->properties, p.properties, r == local_ ? pendingPlayerKeys_ : std::map<std::string, int>{});
+        mergeProperties(r->properties, diff);
+        if (!diff.empty() && players_.count(p.actor)) changed.emplace_back(r, std::move(diff));
+        now[p.actor] = r;
+    }
+    now[local_->actor] = local_;
+    std::vector<std::shared_ptr<PlayerRecord>> gone;
+    for (auto& [actor, r] : players_)
+        if (!now.count(actor)) {
+            r->left = true;
+            r->master = false;
+            gone.push_back(r);
+        }
+    players_ = std::move(now);
+    room_->playerCount = static_cast<std::int32_t>(players_.size());
+    bool masterChanged = m.masterActor != masterActor_;
+    setMaster(m.masterActor);
+    bool sceneChanged = m.scene != room_->scene;
+    room_->scene = m.scene;
+    if (state_ != ClientState::Leaving) state_ = ClientState::Joined;
+    // What the game sent meanwhile goes out now.
+    reliableOut_.insert(reliableOut_.end(), heldOut_.begin(), heldOut_.end());
+    heldOut_.clear();
+
+    if (!roomChanges.empty()) events_.onRoomPropertiesChanged(roomChanges);
+    for (auto& r : gone) events_.onPlayerDisconnected(RoomPlayer(r));
+    for (auto& r : arrived) events_.onPlayerConnected(RoomPlayer(r));
+    for (auto& [r, diff] : changed) events_.onPlayerPropertiesChanged(RoomPlayer(r), diff);
+    if (masterChanged) events_.onMasterClientChanged(player(masterActor_));
+    if (room_ && sceneChanged && !room_->scene.empty()) events_.onRoomSceneChanged(room_->scene);
+    rejoinObjects_.clear();
+    rejoinObjectsLeft_ = m.objectCount;
+    if (rejoinObjectsLeft_ == 0) events_.onRoomObjectsAfterRejoin(rejoinObjects_);
+}
+
 void RoomSession::handle(ServerMessage& message) {
     std::visit(
         [&](auto& m) {
@@ -200,6 +352,7 @@ void RoomSession::handle(ServerMessage& message) {
                           std::is_same_v<M, PropertiesRefused>) {
                 on(m);
             } else if constexpr (std::is_same_v<M, LobbyStats>) {
+                if (rejoining_) return;
                 playersOnline_ = m.playersOnline;
                 roomCount_ = m.rooms;
             } else if constexpr (std::is_same_v<M, LeftRoom>) {
@@ -209,6 +362,8 @@ void RoomSession::handle(ServerMessage& message) {
                 events_.onJoinedLobby();
             } else if constexpr (std::is_same_v<M, PlayerInactive>) {
                 if (auto r = record(m.actor)) r->inactive = true;
+            } else if constexpr (std::is_same_v<M, PlayerReturned>) {
+                if (auto r = record(m.actor)) r->inactive = false;
             } else if constexpr (std::is_same_v<M, PlayerRenamed>) {
                 if (auto r = record(m.actor)) r->name = m.name;
             } else if constexpr (std::is_same_v<M, MasterChanged>) {
@@ -216,7 +371,12 @@ void RoomSession::handle(ServerMessage& message) {
                 setMaster(m.actor);
                 events_.onMasterClientChanged(player(m.actor));
             } else if constexpr (std::is_same_v<M, ObjectCreated>) {
-                if (room_) events_.onObjectCreated(m);
+                if (!room_) return;
+                events_.onObjectCreated(m);
+                if (rejoinObjectsLeft_ > 0) {
+                    rejoinObjects_.push_back(m.viewId);
+                    if (--rejoinObjectsLeft_ == 0) events_.onRoomObjectsAfterRejoin(rejoinObjects_);
+                }
             } else if constexpr (std::is_same_v<M, ObjectDestroyed>) {
                 if (room_) events_.onObjectDestroyed(m.viewId);
             } else if constexpr (std::is_same_v<M, DestroyRefused>) {
@@ -237,10 +397,11 @@ void RoomSession::handle(ServerMessage& message) {
 
 void RoomSession::on(Welcome& m) {
     welcomed_ = true;
-    state_ = ClientState::JoinedLobby;
     clock_.sample(helloSentMs_, m.serverTimeMs, localTimeMs());
     firstPingsLeft_ = settings_.firstPings;
     nextPingMs_ = localTimeMs();
+    if (rejoining_) return;  // the room is what counts
+    state_ = ClientState::JoinedLobby;
     events_.onConnectedToServer();
     events_.onJoinedLobby();
 }
@@ -248,6 +409,7 @@ void RoomSession::on(Welcome& m) {
 void RoomSession::on(Refused& m) { refusal_ = m.code; }
 
 void RoomSession::on(RoomList& m) {
+    if (rejoining_) return;  // the lobby a rejoin passes through
     if (m.replace) roomList_.clear();
     for (auto& e : m.rooms) {
         auto it = std::find_if(roomList_.begin(), roomList_.end(), [&](const RoomInfo& r) { return r.name == e.name; });
@@ -264,7 +426,12 @@ void RoomSession::on(RoomList& m) {
 }
 
 void RoomSession::on(JoinedRoom& m) {
+    if (m.rejoined) {
+        if (rejoining_ && room_) rejoined(m);
+        return;
+    }
     clearRoom();
+    rejoinTicket_ = m.rejoinTicket;
     room_ = std::make_unique<CurrentRoom>();
     room_->name = m.name;
     room_->maxPlayers = m.maxPlayers;
@@ -299,6 +466,10 @@ void RoomSession::on(JoinedRoom& m) {
 }
 
 void RoomSession::on(OperationFailed& m) {
+    if (m.op == Operation::RejoinRoom) {
+        if (rejoining_) giveUpRejoin(DisconnectCause::ConnectionLost);
+        return;
+    }
     if (state_ == ClientState::Joining) state_ = ClientState::JoinedLobby;
     switch (m.op) {
         case Operation::CreateRoom: events_.onCreateRoomFailed(m.code, m.message); break;
@@ -378,6 +549,8 @@ void RoomSession::clearRoom() {
         if (r != local_) r->left = true;
     players_.clear();
     room_.reset();
+    rejoinTicket_.clear();
+    rejoinObjectsLeft_ = 0;
     masterActor_ = 0;
     local_->master = false;
     local_->properties.clear();
@@ -513,7 +686,7 @@ bool RoomSession::sendDestroy(std::int32_t viewId) { return inRoom() && sendReli
 bool RoomSession::sendRemoteCall(const RemoteCall& call) { return inRoom() && sendReliable(call); }
 
 bool RoomSession::sendStreams(const StreamBatch& batch) {
-    if (!inRoom() || !transport_ || !connected()) return false;
+    if (!inRoom() || !transport_ || !connected() || rejoining_) return false;
     Bytes packet, body, update;
     StreamBatch part;
     std::size_t partBytes = 0;
@@ -543,14 +716,25 @@ bool RoomSession::sendStreams(const StreamBatch& batch) {
 }
 
 bool RoomSession::sendReliable(const ClientMessage& message) {
-    if (!transport_) return false;
+    if (!rejoining_) return sendNow(message);
     Bytes body;
-    encodeMessage(message, body);
-    // The service would drop it and hold it against us.
-    if (body.size() > ownLimits_.maxMessageBytes || !decodeClientMessage(body, ownLimits_)) return false;
+    if (!encodeChecked(message, body) || heldOut_.size() + body.size() + 5 > kMaxHeldBytes) return false;
+    appendFramed(heldOut_, body);
+    return true;
+}
+
+bool RoomSession::sendNow(const ClientMessage& message) {
+    Bytes body;
+    if (!transport_ || !encodeChecked(message, body)) return false;
     if (reliableOut_.size() + body.size() + 5 > ownLimits_.maxPacketBytes) flush();
     appendFramed(reliableOut_, body);
     return true;
+}
+
+bool RoomSession::encodeChecked(const ClientMessage& message, Bytes& body) const {
+    encodeMessage(message, body);
+    // The service would drop it and hold it against us.
+    return body.size() <= ownLimits_.maxMessageBytes && decodeClientMessage(body, ownLimits_).has_value();
 }
 
 // ---------------------------------------------------------------- time

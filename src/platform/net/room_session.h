@@ -28,6 +28,9 @@ public:
     virtual void onStreamUpdate(const StreamUpdate& /*update*/) {}
     // The room's level scene: on joining a room that has one, and on change.
     virtual void onRoomSceneChanged(const std::string& /*scene*/) {}
+    // Back in the room after a dropped connection: the room's objects by
+    // first view id, once all were announced; a copy not among them is gone.
+    virtual void onRoomObjectsAfterRejoin(const std::vector<std::int32_t>& /*firstViewIds*/) {}
 };
 
 using TransportFactory = std::function<std::unique_ptr<ClientTransport>()>;
@@ -51,6 +54,10 @@ public:
     const std::string& gameVersion() const { return gameVersion_; }
     std::string serverAddress() const;
     const RoomClientSettings& settings() const { return settings_; }
+    // True while a connection this client did not close is being restored
+    // to get back into its room. Meanwhile the room stays as it was, the
+    // state reads as before, and reliable sends wait for the rejoin.
+    bool rejoining() const { return rejoining_; }
 
     // --- each frame ---
     void update();
@@ -145,9 +152,18 @@ private:
     void on(PlayerPropertiesChanged& m);
     void on(PropertiesRefused& m);
     void connectionEnded(const Incoming& item);
+    bool canRejoin(const Incoming& item) const;
+    void startRejoin();
+    void continueRejoin();
+    void attemptRejoin();
+    void giveUpRejoin(DisconnectCause cause);
+    void rejoined(JoinedRoom& m);
     void clearRoom();
     void sendPings();
+    // Reliable sends wait while rejoining; sendNow never does.
     bool sendReliable(const ClientMessage& message);
+    bool sendNow(const ClientMessage& message);
+    bool encodeChecked(const ClientMessage& message, Bytes& body) const;
     std::shared_ptr<PlayerRecord> record(std::int32_t actor) const;
     void setMaster(std::int32_t actor);
     bool sendAdd(PendingAdd add);
@@ -190,6 +206,14 @@ private:
     double nextPingMs_ = 0;
     int firstPingsLeft_ = 0;
     std::uint64_t malformed_ = 0;
+
+    // --- rejoin ---
+    bool rejoining_ = false;
+    std::string rejoinTicket_;
+    double rejoinDeadlineMs_ = 0, nextRejoinAttemptMs_ = 0;
+    Bytes heldOut_;  // reliable messages waiting for the rejoin
+    int rejoinObjectsLeft_ = 0;
+    std::vector<std::int32_t> rejoinObjects_;
 };
 
 }  // namespace st

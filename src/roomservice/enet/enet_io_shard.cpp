@@ -11,6 +11,10 @@
 
 namespace st {
 namespace {
+// Silence and resend waits are looked at this often: each look walks every peer.
+constexpr double kUpkeepMs = 50;
+// A peer the service closes gets this long to take its goodbye.
+constexpr std::uint32_t kGoodbyeMs = 3000;
 
 ClientId idOf(const ENetPeer* peer) { return static_cast<ClientId>(reinterpret_cast<std::uintptr_t>(peer->data)); }
 }  // namespace
@@ -26,7 +30,14 @@ EnetIoShard::EnetIoShard(int index, int count, ShardSettings settings)
 
 EnetIoShard::~EnetIoShard() {
     if (thread_.joinable()) thread_.join();
-    if (host_) enet_host_destroy(host_);
+    destroyHost();
+}
+
+void EnetIoShard::destroyHost() {
+    if (!host_) return;
+    detachFaults(host_);
+    enet_host_destroy(host_);
+    host_ = nullptr;
 }
 
 bool EnetIoShard::bind(const std::string& address, std::uint16_t port, bool sharePort, std::string& error) {
@@ -50,17 +61,18 @@ bool EnetIoShard::bind(const std::string& address, std::uint16_t port, bool shar
     int on = 1;
     if (sharePort && setsockopt(host_->socket, SOL_SOCKET, SO_REUSEPORT, &on, sizeof on) != 0) {
         error = "cannot share the port between threads";
+        destroyHost();
         return false;
     }
     if (enet_socket_bind(host_->socket, &a) != 0) {
-        error = "cannot bind " + address + ":" + std::to_string(port);
-        enet_host_destroy(host_);
-        host_ = nullptr;
+        error = "port " + std::to_string(port) + " on " + address + " is in use by another program";
+        destroyHost();
         return false;
     }
     host_->address = a;
     enet_socket_set_option(host_->socket, ENET_SOCKOPT_RCVBUF, settings_.socketBufferBytes);
     enet_socket_set_option(host_->socket, ENET_SOCKOPT_SNDBUF, settings_.socketBufferBytes);
+    attachFaults(host_, settings_.incomingFaults);
     return true;
 }
 
@@ -105,7 +117,31 @@ void EnetIoShard::service() {
         pendingIn_.clear();
     }
     deliverOutput();
+    if (clock_() >= nextUpkeepMs_) {
+        nextUpkeepMs_ = clock_() + kUpkeepMs;
+        keepLinks();
+    }
     enet_host_flush(host_);
+}
+
+void EnetIoShard::keepLinks() {
+    std::uint32_t now = enetNow();
+    for (auto it = peers_.begin(); it != peers_.end();) {
+        ENetPeer* peer = it->second.peer;
+        if (silenceOf(peer, it->second.lastPacket, now) < settings_.silenceTimeoutMs) {
+            limitResendBackoff(peer);
+            ++it;
+            continue;
+        }
+        ClientId id = it->first;
+        peer->data = nullptr;
+        // If it still hears us after all, it learns the session is over.
+        enet_peer_disconnect_now(peer, static_cast<std::uint32_t>(EnetCloseReason::None));
+        it = peers_.erase(it);
+        ShardEvent e{ShardEvent::Type::Disconnected, id, clock_(), {}, {}};
+        e.silent = true;
+        pendingIn_.push_back(std::move(e));
+    }
 }
 
 void EnetIoShard::handle(int first, void* raw) {
@@ -115,11 +151,8 @@ void EnetIoShard::handle(int first, void* raw) {
             case ENET_EVENT_TYPE_CONNECT: {
                 ClientId id = static_cast<ClientId>(index_) + static_cast<ClientId>(count_) * ++nextLocal_;
                 event.peer->data = reinterpret_cast<void*>(static_cast<std::uintptr_t>(id));
-                // Never let ENet's throttle drop stream updates on its own.
-                enet_peer_throttle_configure(event.peer, ENET_PEER_PACKET_THROTTLE_INTERVAL,
-                                             ENET_PEER_PACKET_THROTTLE_ACCELERATION, 0);
-                enet_peer_timeout(event.peer, ENET_PEER_TIMEOUT_LIMIT, settings_.timeoutMinMs, settings_.timeoutMaxMs);
-                peers_[id] = event.peer;
+                configureLink(event.peer, settings_.silenceTimeoutMs);
+                peers_.emplace(id, Peer{event.peer, enetNow(), RateGuard(settings_.pingsPerSecond, settings_.pingBurst, clock_())});
                 ShardEvent e{ShardEvent::Type::Connected, id, clock_(), {}, peerAddress(event.peer)};
                 pendingIn_.push_back(std::move(e));
                 break;
@@ -127,9 +160,15 @@ void EnetIoShard::handle(int first, void* raw) {
             case ENET_EVENT_TYPE_RECEIVE: {
                 ClientId id = idOf(event.peer);
                 ByteSpan data(event.packet->data, event.packet->dataLength);
-                if (id && peers_.count(id) && !answerPing(event.peer, data)) {
-                    ShardEvent e{ShardEvent::Type::Packet, id, clock_(), Bytes(data.begin(), data.end()), {}};
-                    pendingIn_.push_back(std::move(e));
+                auto known = id ? peers_.find(id) : peers_.end();
+                if (known != peers_.end()) {
+                    known->second.lastPacket = enetNow();
+                    if (takePing(id, data)) {
+                        pendingIn_.push_back(ShardEvent{ShardEvent::Type::Ping, id, clock_(), {}, {}});
+                    } else {
+                        ShardEvent e{ShardEvent::Type::Packet, id, clock_(), Bytes(data.begin(), data.end()), {}};
+                        pendingIn_.push_back(std::move(e));
+                    }
                 }
                 enet_packet_destroy(event.packet);
                 break;
@@ -147,7 +186,7 @@ void EnetIoShard::handle(int first, void* raw) {
     }
 }
 
-bool EnetIoShard::answerPing(ENetPeer* peer, ByteSpan packet) {
+bool EnetIoShard::takePing(ClientId id, ByteSpan packet) {
     // Only a datagram that is one ping and nothing else.
     PacketSplitter split(packet, 64);
     ByteSpan m, more;
@@ -155,10 +194,12 @@ bool EnetIoShard::answerPing(ENetPeer* peer, ByteSpan packet) {
     auto message = decodeClientMessage(m, ProtocolLimits{});
     const Ping* ping = message ? std::get_if<Ping>(&*message) : nullptr;
     if (!ping) return false;
+    Peer& peer = peers_.at(id);
+    if (!peer.pings.allow(clock_())) return true;  // a flood: unanswered, and the core hears of it
     Bytes reply;
     appendFramedMessage(reply, ServerMessage{Pong{ping->clientTimeMs, clock_()}});
     ENetPacket* p = enet_packet_create(reply.data(), reply.size(), 0);
-    if (p && enet_peer_send(peer, kUnreliableChannel, p) < 0) enet_packet_destroy(p);
+    if (p && enet_peer_send(peer.peer, kUnreliableChannel, p) < 0) enet_packet_destroy(p);
     return true;
 }
 
@@ -170,14 +211,17 @@ void EnetIoShard::deliverOutput() {
     for (auto& item : sending_) {
         auto it = peers_.find(item.client);
         if (it == peers_.end()) continue;
+        ENetPeer* peer = it->second.peer;
         if (item.disconnect) {
-            enet_peer_disconnect_later(it->second, static_cast<std::uint32_t>(EnetCloseReason::Kicked));
+            // A dead peer must not hold its slot for ENet's long backstop.
+            enet_peer_timeout(peer, ENET_PEER_TIMEOUT_LIMIT, kGoodbyeMs, kGoodbyeMs);
+            enet_peer_disconnect_later(peer, static_cast<std::uint32_t>(EnetCloseReason::Kicked));
             peers_.erase(it);
             continue;
         }
         bool reliable = item.delivery == Delivery::Reliable;
         ENetPacket* p = enet_packet_create(item.data.data(), item.data.size(), reliable ? ENET_PACKET_FLAG_RELIABLE : 0);
-        if (p && enet_peer_send(it->second, reliable ? kReliableChannel : kUnreliableChannel, p) < 0)
+        if (p && enet_peer_send(peer, reliable ? kReliableChannel : kUnreliableChannel, p) < 0)
             enet_packet_destroy(p);
     }
     sending_.clear();
@@ -200,7 +244,7 @@ void EnetIoShard::stop(std::uint32_t graceMs) {
     if (thread_.joinable()) thread_.join();
     if (!host_) return;
     deliverOutput();
-    for (auto& [id, peer] : peers_) enet_peer_disconnect(peer, static_cast<std::uint32_t>(EnetCloseReason::ServerStopping));
+    for (auto& [id, p] : peers_) enet_peer_disconnect(p.peer, static_cast<std::uint32_t>(EnetCloseReason::ServerStopping));
     enet_host_flush(host_);
     if (!clock_) return;  // never ran: nobody to wait for
     double until = clock_() + graceMs;
@@ -213,11 +257,10 @@ void EnetIoShard::stop(std::uint32_t graceMs) {
                 enet_packet_destroy(event.packet);
         }
     }
-    for (auto& [id, peer] : peers_) enet_peer_reset(peer);
+    for (auto& [id, p] : peers_) enet_peer_reset(p.peer);
     peers_.clear();
     enet_host_flush(host_);
-    enet_host_destroy(host_);
-    host_ = nullptr;
+    destroyHost();
 }
 
 }  // namespace st

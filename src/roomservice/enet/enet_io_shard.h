@@ -11,8 +11,10 @@
 #include <unordered_map>
 #include <vector>
 
+#include "roomservice/protocol/enet_link.h"
 #include "roomservice/protocol/delivery.h"
 #include "roomservice/protocol/wire.h"
+#include "roomservice/server/rate_guard.h"
 #include "roomservice/server/server_output.h"
 
 typedef struct _ENetHost ENetHost;
@@ -21,12 +23,15 @@ typedef struct _ENetPeer ENetPeer;
 namespace st {
 
 struct ShardEvent {
-    enum class Type { Connected, Packet, Disconnected };
+    // Ping: a clock ping this thread answered (or, past the client's ping
+    // budget, dropped); the core still counts it.
+    enum class Type { Connected, Packet, Ping, Disconnected };
     Type type = Type::Packet;
     ClientId client = 0;
     double timeMs = 0;
     Bytes data;
-    std::string address;  // on connection
+    std::string address;  // on connection: "IP:port"
+    bool silent = false;  // on disconnection: nothing heard for the silence timeout
 };
 
 struct ShardOutput {
@@ -40,8 +45,13 @@ struct ShardSettings {
     std::size_t maxPeers = 4095;
     int socketBufferBytes = 8 << 20;
     double intervalMs = 0.5;
-    std::uint32_t timeoutMinMs = 5000;
-    std::uint32_t timeoutMaxMs = 15000;
+    // A peer heard from for this long is gone.
+    std::uint32_t silenceTimeoutMs = 15000;
+    // Clock pings answered per peer: a sustained rate and a burst.
+    double pingsPerSecond = 20;
+    double pingBurst = 20;
+    // For tests: what this socket receives goes through these.
+    std::shared_ptr<LinkFaults> incomingFaults;
 };
 
 class EnetIoShard {
@@ -70,7 +80,17 @@ private:
     void service();
     void handle(int first, void* event);
     void deliverOutput();
-    bool answerPing(ENetPeer* peer, ByteSpan packet);
+    // True when the packet was a clock ping (answered if the peer's budget allows).
+    bool takePing(ClientId id, ByteSpan packet);
+    // Closes the peers gone silent and keeps the others' resends prompt.
+    void keepLinks();
+    void destroyHost();
+
+    struct Peer {
+        ENetPeer* peer = nullptr;
+        std::uint32_t lastPacket = 0;  // ENet time
+        RateGuard pings;
+    };
 
     int index_, count_;
     ShardSettings settings_;
@@ -79,7 +99,8 @@ private:
     std::atomic<bool>* stop_ = nullptr;
     double (*clock_)() = nullptr;
     ClientId nextLocal_ = 0;
-    std::unordered_map<ClientId, ENetPeer*> peers_;
+    std::unordered_map<ClientId, Peer> peers_;
+    double nextUpkeepMs_ = 0;
 
     std::mutex inMutex_;
     std::vector<ShardEvent> inbound_;

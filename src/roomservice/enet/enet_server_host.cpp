@@ -4,6 +4,13 @@
 #include <thread>
 
 namespace st {
+namespace {
+// The core counts connections per address, not per port.
+std::string withoutPort(const std::string& address) {
+    auto colon = address.rfind(':');
+    return colon == std::string::npos ? address : address.substr(0, colon);
+}
+}  // namespace
 
 RoomServerHost::RoomServerHost(HostSettings host, ServerSettings service, LogLine log)
     : settings_(std::move(host)), server_(service, *this), log_(std::move(log)) {}
@@ -24,18 +31,25 @@ bool RoomServerHost::start(std::string& error) {
     s.maxPeers = std::min<std::size_t>(settings_.maxClients, 4095);
     s.socketBufferBytes = settings_.socketBufferBytes;
     s.intervalMs = settings_.ioIntervalMs;
-    s.timeoutMinMs = settings_.timeoutMinMs;
-    s.timeoutMaxMs = settings_.timeoutMaxMs;
+    s.silenceTimeoutMs = settings_.silenceTimeoutMs;
+    s.incomingFaults = settings_.incomingFaults;
     std::uint16_t port = settings_.port;
+    // Claimed before binding, so a second service never takes part of the traffic.
+    if (port != 0 && !claim_.claim(port, error)) return false;
     for (int i = 0; i < count; ++i) {
         auto shard = std::make_unique<EnetIoShard>(i, count, s);
         if (!shard->bind(settings_.bindAddress, port, count > 1, error)) {
             shards_.clear();
+            claim_.release();
             return false;
         }
         // The first socket picks the port when any will do; the others share it.
         port = shard->boundPort();
         shards_.push_back(std::move(shard));
+        if (i == 0 && settings_.port == 0 && !claim_.claim(port, error)) {
+            shards_.clear();
+            return false;
+        }
     }
     port_ = port;
     pending_.resize(shards_.size());
@@ -73,14 +87,16 @@ void RoomServerHost::round(double now) {
     for (auto& e : events_) {
         switch (e.type) {
             case ShardEvent::Type::Connected:
-                server_.clientConnected(e.client, e.timeMs);
                 say("connect client " + std::to_string(e.client) + " from " + e.address);
+                server_.clientConnected(e.client, e.timeMs, withoutPort(e.address));
                 break;
             case ShardEvent::Type::Packet: server_.packetReceived(e.client, e.data, e.timeMs); break;
+            case ShardEvent::Type::Ping: server_.pingAnswered(e.client, e.timeMs); break;
             case ShardEvent::Type::Disconnected: {
                 bool known = server_.session(e.client) != nullptr;
                 server_.clientDisconnected(e.client, e.timeMs);
-                say("disconnect client " + std::to_string(e.client) + (known ? " (gone)" : " (closed by the service)"));
+                say("disconnect client " + std::to_string(e.client) +
+                    (!known ? " (closed by the service)" : e.silent ? " (silent too long)" : " (gone)"));
                 break;
             }
         }
@@ -97,7 +113,8 @@ void RoomServerHost::send(ClientId client, ByteSpan packet, Delivery delivery) {
 void RoomServerHost::disconnect(ClientId client) {
     int shard = EnetIoShard::shardOf(client, static_cast<int>(shards_.size()));
     pending_[static_cast<std::size_t>(shard)].push_back(ShardOutput{client, {}, Delivery::Reliable, true});
-    say("cut off client " + std::to_string(client) + " for bad messages");
+    const ClientSession* s = server_.session(client);
+    say("close client " + std::to_string(client) + (s && !s->closeReason.empty() ? ": " + s->closeReason : ""));
 }
 
 std::string RoomServerHost::statsLine() const {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "roomservice/enet/enet_io_shard.h"
+#include "roomservice/enet/port_claim.h"
 #include "roomservice/server/room_server.h"
 
 namespace st {
@@ -25,10 +26,12 @@ struct HostSettings {
     int socketBufferBytes = 8 << 20;
     double tickMs = 1;
     double ioIntervalMs = 0.5;
-    // A peer silent this long is gone (ENet's own timeout bounds).
-    std::uint32_t timeoutMinMs = 5000;
-    std::uint32_t timeoutMaxMs = 15000;
+    // A client heard from for this long is gone. Shorter silences and lossy
+    // links drop nobody.
+    std::uint32_t silenceTimeoutMs = 15000;
     double statsIntervalMs = 10000;
+    // For tests: what the service's sockets receive goes through these.
+    std::shared_ptr<LinkFaults> incomingFaults;
 };
 
 class RoomServerHost : public ServerOutput {
@@ -64,6 +67,7 @@ private:
     HostSettings settings_;
     RoomServer server_;
     LogLine log_;
+    PortClaim claim_;
     std::vector<std::unique_ptr<EnetIoShard>> shards_;
     std::vector<std::vector<ShardOutput>> pending_;  // per shard, until the round ends
     std::vector<ShardEvent> events_;

@@ -279,6 +279,7 @@ template <class Ar> void visit(Ar& a, StreamBatch& m) {
     a.list(m.updates, a.limits().maxStreamUpdates, [](Ar& ar, StreamUpdate& u) { visit(ar, u); });
 }
 template <class Ar> void visit(Ar& a, LoadScene& m) { a.name(m.scene); }
+template <class Ar> void visit(Ar& a, RejoinRoom& m) { a.name(m.name); a.i32(m.actor); a.name(m.ticket); }
 
 template <class Ar> void visit(Ar& a, Welcome& m) { a.u16(m.protocol); a.f64(m.serverTimeMs); }
 template <class Ar> void visit(Ar& a, Refused& m) { a.failure(m.code); a.text(m.message); }
@@ -308,12 +309,16 @@ template <class Ar> void visit(Ar& a, JoinedRoom& m) {
     a.names(m.listedProperties, a.limits().maxListedProperties);
     a.name(m.scene);
     a.list(m.players, a.limits().maxListEntries, [](Ar& ar, PlayerInfo& p) { visit(ar, p); });
+    a.boolean(m.rejoined);
+    a.name(m.rejoinTicket);
+    a.i32(m.objectCount);
 }
-template <class Ar> void visit(Ar& a, OperationFailed& m) { a.enum8(m.op, 6); a.failure(m.code); a.text(m.message); }
+template <class Ar> void visit(Ar& a, OperationFailed& m) { a.enum8(m.op, kOperationCount); a.failure(m.code); a.text(m.message); }
 template <class Ar> void visit(Ar&, LeftRoom&) {}
 template <class Ar> void visit(Ar& a, PlayerJoined& m) { visit(a, m.player); }
 template <class Ar> void visit(Ar& a, PlayerLeft& m) { a.i32(m.actor); }
 template <class Ar> void visit(Ar& a, PlayerInactive& m) { a.i32(m.actor); }
+template <class Ar> void visit(Ar& a, PlayerReturned& m) { a.i32(m.actor); }
 template <class Ar> void visit(Ar& a, PlayerRenamed& m) { a.i32(m.actor); a.name(m.name); }
 template <class Ar> void visit(Ar& a, MasterChanged& m) { a.i32(m.actor); }
 template <class Ar> void visit(Ar& a, RoomPropertiesChanged& m) { a.i32(m.sender); a.table(m.values); }
@@ -383,6 +388,20 @@ std::optional<ClientMessage> decodeClientMessage(ByteSpan message, const Protoco
 }
 std::optional<ServerMessage> decodeServerMessage(ByteSpan message, const ProtocolLimits& limits) {
     return decodeAny<ServerMessage>(message, limits, kServerTypeBase);
+}
+
+std::size_t encodedSize(const PropertyTable& table) {
+    Bytes out;
+    Encoder e(out);
+    e.table(const_cast<PropertyTable&>(table));
+    return out.size();
+}
+
+std::size_t encodedSize(const RoomListEntry& entry) {
+    Bytes out;
+    Encoder e(out);
+    visit(e, const_cast<RoomListEntry&>(entry));
+    return out.size();
 }
 
 void appendFramed(Bytes& packet, ByteSpan message) {

@@ -18,6 +18,11 @@ void encodeMessage(const ServerMessage& message, Bytes& out);
 std::optional<ClientMessage> decodeClientMessage(ByteSpan message, const ProtocolLimits& limits);
 std::optional<ServerMessage> decodeServerMessage(ByteSpan message, const ProtocolLimits& limits);
 
+// Bytes a property table takes on the wire.
+std::size_t encodedSize(const PropertyTable& table);
+// Bytes one room list entry takes on the wire.
+std::size_t encodedSize(const RoomListEntry& entry);
+
 // Appends one message to a datagram: its length, then its bytes.
 void appendFramed(Bytes& packet, ByteSpan message);
 template <class Message>

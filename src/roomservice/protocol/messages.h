@@ -10,7 +10,7 @@
 
 namespace st {
 
-constexpr std::uint16_t kProtocolVersion = 1;
+constexpr std::uint16_t kProtocolVersion = 2;
 
 // View ids: each actor owns a block; ids below the first block belong to the
 // scene's own objects, written by the master client.
@@ -30,13 +30,19 @@ enum class FailureCode : std::int32_t {
     InvalidOptions = 5,
     WrongState = 6,
     TooManyRooms = 7,
+    // A rejoin the room no longer expects: the player is gone or the ticket is wrong.
+    RejoinRefused = 8,
     ProtocolMismatch = 20,
     ServerFull = 21,
     Misbehaving = 22,
     ServerStopping = 23,
+    HelloTimeout = 24,
+    // The same player came back on a new connection: the old one is closed.
+    Replaced = 25,
 };
 
-enum class Operation : std::uint8_t { CreateRoom = 1, JoinRoom, JoinRandomRoom, LeaveRoom, LoadScene };
+enum class Operation : std::uint8_t { CreateRoom = 1, JoinRoom, JoinRandomRoom, LeaveRoom, LoadScene, RejoinRoom };
+constexpr std::uint8_t kOperationCount = 7;  // with the unused 0
 
 // ---------------------------------------------------------------- client to service
 
@@ -107,10 +113,17 @@ struct StreamBatch {
 struct LoadScene {
     std::string scene;
 };
+// Back into a room after the connection dropped, as the same actor, with the
+// ticket the service handed out on joining.
+struct RejoinRoom {
+    std::string name;
+    std::int32_t actor = 0;
+    std::string ticket;
+};
 
 using ClientMessage = std::variant<Hello, Ping, SetPlayerName, CreateRoom, JoinRoom, JoinRandomRoom, LeaveRoom,
                                    SetRoomProperties, SetPlayerProperties, Instantiate, Destroy, RemoteCall,
-                                   StreamBatch, LoadScene>;
+                                   StreamBatch, LoadScene, RejoinRoom>;
 
 // ---------------------------------------------------------------- service to client
 
@@ -160,6 +173,12 @@ struct JoinedRoom {
     std::vector<std::string> listedProperties;
     std::string scene;
     std::vector<PlayerInfo> players;
+    // Back after a dropped connection: the room as it is now, to set against what the client knew.
+    bool rejoined = false;
+    // What a rejoin must show; only this client learns it.
+    std::string rejoinTicket;
+    // The objects announced right after this message.
+    std::int32_t objectCount = 0;
 };
 struct OperationFailed {
     Operation op = Operation::JoinRoom;
@@ -174,6 +193,10 @@ struct PlayerLeft {
     std::int32_t actor = 0;
 };
 struct PlayerInactive {
+    std::int32_t actor = 0;
+};
+// An inactive player is back on a new connection.
+struct PlayerReturned {
     std::int32_t actor = 0;
 };
 struct PlayerRenamed {
@@ -226,6 +249,6 @@ using ServerMessage =
     std::variant<Welcome, Refused, Pong, RoomList, LobbyStats, JoinedRoom, OperationFailed, LeftRoom, PlayerJoined,
                  PlayerLeft, PlayerInactive, PlayerRenamed, MasterChanged, RoomPropertiesChanged,
                  PlayerPropertiesChanged, PropertiesRefused, ObjectCreated, ObjectDestroyed, DestroyRefused,
-                 RemoteCallEvent, StreamBatch, SceneChanged>;
+                 RemoteCallEvent, StreamBatch, SceneChanged, PlayerReturned>;
 
 }  // namespace st

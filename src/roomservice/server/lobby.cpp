@@ -2,7 +2,37 @@
 
 #include <algorithm>
 
+#include "roomservice/protocol/codec.h"
+
 namespace st {
+
+std::vector<RoomList> splitRoomList(RoomList list, std::size_t maxBytes, std::size_t maxEntries) {
+    // Room for the message's own fields: its type, the flag and two counts.
+    constexpr std::size_t kOwnBytes = 16;
+    maxBytes = maxBytes > 2 * kOwnBytes ? maxBytes - kOwnBytes : kOwnBytes;
+    std::vector<RoomList> pieces(1);
+    pieces.back().replace = list.replace;
+    std::size_t bytes = 0;
+    auto roomFor = [&](std::size_t n) {
+        RoomList& last = pieces.back();
+        std::size_t entries = last.rooms.size() + last.removed.size();
+        if (entries > 0 && (bytes + n > maxBytes || entries >= maxEntries)) {
+            pieces.emplace_back();
+            bytes = 0;
+        }
+        bytes += n;
+        return &pieces.back();
+    };
+    for (auto& e : list.rooms) {
+        std::size_t n = encodedSize(e);
+        roomFor(n)->rooms.push_back(std::move(e));
+    }
+    for (auto& name : list.removed) {
+        std::size_t n = name.size() + 5;
+        roomFor(n)->removed.push_back(std::move(name));
+    }
+    return pieces;
+}
 
 Room* Lobby::find(const std::string& name) {
     auto it = rooms_.find(name);

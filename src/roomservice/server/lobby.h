@@ -12,11 +12,18 @@
 
 namespace st {
 
+// A room list cut into messages of at most `maxEntries` rooms or names and
+// `maxBytes` of them; only the first keeps the list's "replace".
+std::vector<RoomList> splitRoomList(RoomList list, std::size_t maxBytes, std::size_t maxEntries);
+
 class Lobby {
 public:
-    explicit Lobby(std::string gameVersion) : version_(std::move(gameVersion)) {}
+    Lobby(std::string gameVersion, std::string openedBy) : version_(std::move(gameVersion)), openedBy_(std::move(openedBy)) {}
 
     const std::string& gameVersion() const { return version_; }
+    // The address whose client named this version first.
+    const std::string& openedBy() const { return openedBy_; }
+    bool unused() const { return online == 0 && order_.empty(); }
 
     // --- rooms ---
     Room* find(const std::string& name);
@@ -45,6 +52,7 @@ public:
 
 private:
     std::string version_;
+    std::string openedBy_;
     std::map<std::string, std::unique_ptr<Room>> rooms_;
     std::vector<Room*> order_;  // creation order
     std::unordered_set<ClientSession*> browsing_;

@@ -13,12 +13,12 @@ public:
         tokens_ -= 1;
         return true;
     }
-    // Records an offence; true when the client has now offended too often.
-    bool offend(double nowMs, double limit, double forgivenPerSecond) {
+    // Records an offence of that weight; true when the client has now offended too often.
+    bool offend(double nowMs, double limit, double forgivenPerSecond, double weight = 1) {
         double elapsed = (nowMs - offenceAt_) / 1000.0;
         offenceAt_ = nowMs;
         if (elapsed > 0) score_ = score_ > elapsed * forgivenPerSecond ? score_ - elapsed * forgivenPerSecond : 0;
-        score_ += 1;
+        score_ += weight;
         return score_ > limit;
     }
 

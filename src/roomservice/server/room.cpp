@@ -77,9 +77,31 @@ void Room::removeObject(std::int32_t viewId) {
     for (int i = 0; i < it->second.viewCount; ++i) viewToObject_.erase(viewId + i);
     objects_.erase(it);
     creationOrder_.erase(std::find(creationOrder_.begin(), creationOrder_.end(), viewId));
-    buffered_.erase(std::remove_if(buffered_.begin(), buffered_.end(),
-                                   [&](const BufferedCall& c) { return c.objectViewId == viewId; }),
-                    buffered_.end());
+    dropBufferedIf([&](const BufferedCall& c) { return c.objectViewId == viewId; });
+}
+
+int Room::bufferedBy(std::int32_t sender) const {
+    auto it = bufferedBy_.find(sender);
+    return it == bufferedBy_.end() ? 0 : it->second;
+}
+
+void Room::buffer(BufferedCall call) {
+    call.seq = nextSeq_++;
+    ++bufferedBy_[call.sender];
+    buffered_.push_back(std::move(call));
+}
+
+void Room::dropBufferedCallsOf(std::int32_t sender) {
+    if (bufferedBy(sender) == 0) return;
+    dropBufferedIf([&](const BufferedCall& c) { return c.sender == sender; });
+}
+
+template <class Pred>
+void Room::dropBufferedIf(Pred pred) {
+    auto gone = std::stable_partition(buffered_.begin(), buffered_.end(), [&](const BufferedCall& c) { return !pred(c); });
+    for (auto it = gone; it != buffered_.end(); ++it)
+        if (--bufferedBy_[it->sender] == 0) bufferedBy_.erase(it->sender);
+    buffered_.erase(gone, buffered_.end());
 }
 
 std::vector<std::int32_t> Room::objectsOwnedBy(std::int32_t actor) const {

@@ -20,6 +20,10 @@ struct RoomMember {
     PropertyTable properties;
     ClientSession* client = nullptr;  // none while inactive
     double inactiveUntilMs = 0;
+    // What a rejoin must show: handed to this player's client alone.
+    std::string rejoinTicket;
+    // Buffered calls from this number on reached the member after its connection dropped.
+    std::uint64_t bufferedSeen = 0;
 
     bool active() const { return client != nullptr; }
 };
@@ -29,7 +33,9 @@ using NetObject = ObjectCreated;
 
 struct BufferedCall {
     std::int32_t objectViewId = 0;  // the object's first view id, or a scene view id
+    std::int32_t sender = 0;
     Bytes event;                    // the encoded call as late joiners receive it
+    std::uint64_t seq = 0;          // in send order, given by the room
 };
 
 class Room {
@@ -79,7 +85,12 @@ public:
     // --- buffered calls ---
     const std::deque<BufferedCall>& bufferedCalls() const { return buffered_; }
     int bufferedCount() const { return static_cast<int>(buffered_.size()); }
-    void buffer(BufferedCall call) { buffered_.push_back(std::move(call)); }
+    int bufferedBy(std::int32_t sender) const;
+    void buffer(BufferedCall call);
+    // The number the next buffered call gets.
+    std::uint64_t nextBufferedSeq() const { return nextSeq_; }
+    // A leaving player's calls go with it.
+    void dropBufferedCallsOf(std::int32_t sender);
 
 private:
     std::uint64_t id_;
@@ -99,6 +110,11 @@ private:
     std::vector<std::int32_t> creationOrder_;
     std::unordered_map<std::int32_t, std::int32_t> viewToObject_;
     std::deque<BufferedCall> buffered_;  // in send order
+    std::unordered_map<std::int32_t, int> bufferedBy_;  // by sender
+    std::uint64_t nextSeq_ = 0;
+
+    template <class Pred>
+    void dropBufferedIf(Pred pred);
 };
 
 }  // namespace st

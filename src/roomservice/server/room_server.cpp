@@ -50,15 +50,14 @@ PropertyTable currentValues(const PropertyTable& table, const PropertyTable& a, 
     return out;
 }
 
-std::size_t sizeAfterMerge(const PropertyTable& table, const PropertyTable& changes) {
-    std::size_t n = table.size();
-    for (const auto& [key, v] : changes) {
-        bool present = table.count(key) > 0;
-        if (v.isNull() && present) --n;
-        if (!v.isNull() && !present) ++n;
-    }
-    return n;
+PropertyTable listedPart(const PropertyTable& table, const std::vector<std::string>& listed) {
+    PropertyTable out;
+    for (const auto& key : listed)
+        if (auto it = table.find(key); it != table.end()) out.emplace(key, it->second);
+    return out;
 }
+
+char hexDigit(unsigned v) { return "0123456789abcdef"[v & 15]; }
 
 }  // namespace
 
@@ -80,9 +79,21 @@ const ClientSession* RoomServer::session(ClientId client) const {
 
 // ---------------------------------------------------------------- transport events
 
-void RoomServer::clientConnected(ClientId client, double nowMs) {
+void RoomServer::clientConnected(ClientId client, double nowMs, const std::string& address) {
     ++stats_.connections;
-    sessions_[client] = std::make_unique<ClientSession>(client, settings_, nowMs);
+    auto& slot = sessions_[client];
+    slot = std::make_unique<ClientSession>(client, address, settings_, nowMs);
+    ClientSession& c = *slot;
+    c.helloDueMs = nowMs + settings_.helloTimeoutMs;
+    helloDeadlines_.emplace_back(c.helloDueMs, client);
+    AddressRecord* a = addressOf(address);
+    if (!a) return;
+    ++a->sessions;
+    if (nowMs < a->barredUntilMs)
+        close(c, FailureCode::Misbehaving, "This address was cut off for bad messages a moment ago.", nowMs);
+    else if (settings_.maxSessionsPerAddress > 0 && a->sessions > settings_.maxSessionsPerAddress)
+        close(c, FailureCode::ServerFull, "Too many connections from this address.", nowMs);
+    forgetClosed();
 }
 
 void RoomServer::clientDisconnected(ClientId client, double nowMs) {
@@ -90,11 +101,14 @@ void RoomServer::clientDisconnected(ClientId client, double nowMs) {
     if (it == sessions_.end()) return;
     ClientSession& c = *it->second;
     if (c.stage == Stage::InRoom) leaveRoom(c, false, nowMs);
-    if (c.lobby) {
-        c.lobby->stopBrowsing(&c);
-        --c.lobby->online;
+    Lobby* lobby = c.lobby;
+    if (lobby) {
+        lobby->stopBrowsing(&c);
+        --lobby->online;
+        c.lobby = nullptr;
     }
     forget(client);
+    releaseIfUnused(lobby);
 }
 
 void RoomServer::packetReceived(ClientId client, ByteSpan packet, double nowMs) {
@@ -130,12 +144,33 @@ void RoomServer::packetReceived(ClientId client, ByteSpan packet, double nowMs) 
             offence(c, nowMs);
         }
     }
-    if (c.closed) forget(client);
+    forgetClosed();
+}
+
+void RoomServer::pingAnswered(ClientId client, double nowMs) {
+    auto it = sessions_.find(client);
+    if (it == sessions_.end() || it->second->closed) return;
+    ClientSession& c = *it->second;
+    ++stats_.messagesIn;
+    if (!c.guard.allow(nowMs)) {
+        ++stats_.overLimit;
+        offence(c, nowMs);
+    }
+    forgetClosed();
 }
 
 void RoomServer::tick(double nowMs) {
+    closeLateHellos(nowMs);
     expireInactive(nowMs);
+    while (!bars_.empty() && bars_.begin()->first <= nowMs) {
+        std::string address = bars_.begin()->second;
+        bars_.erase(bars_.begin());
+        auto a = addresses_.find(address);
+        if (a != addresses_.end() && a->second.barredUntilMs <= nowMs) a->second.barredUntilMs = 0;
+        dropAddressIfIdle(address);
+    }
     pushLobbies(nowMs);
+    forgetClosed();
     std::vector<ClientSession*> flushing;
     flushing.swap(toFlush_);
     for (ClientSession* c : flushing) {
@@ -159,16 +194,17 @@ void RoomServer::handle(ClientSession& c, ClientMessage& message, double nowMs) 
             using M = std::remove_cvref_t<decltype(m)>;
             if constexpr (std::is_same_v<M, SetPlayerName>) onSetPlayerName(c, m);
             else if constexpr (std::is_same_v<M, CreateRoom>) onCreateRoom(c, m, nowMs);
-            else if constexpr (std::is_same_v<M, JoinRoom>) onJoinRoom(c, m, nowMs);
-            else if constexpr (std::is_same_v<M, JoinRandomRoom>) onJoinRandomRoom(c, nowMs);
+            else if constexpr (std::is_same_v<M, JoinRoom>) onJoinRoom(c, m);
+            else if constexpr (std::is_same_v<M, JoinRandomRoom>) onJoinRandomRoom(c);
+            else if constexpr (std::is_same_v<M, RejoinRoom>) onRejoinRoom(c, m, nowMs);
             else if constexpr (std::is_same_v<M, LeaveRoom>) onLeaveRoom(c, nowMs);
-            else if constexpr (std::is_same_v<M, SetRoomProperties>) onSetRoomProperties(c, m);
-            else if constexpr (std::is_same_v<M, SetPlayerProperties>) onSetPlayerProperties(c, m);
-            else if constexpr (std::is_same_v<M, Instantiate>) onInstantiate(c, m);
-            else if constexpr (std::is_same_v<M, Destroy>) onDestroy(c, m);
-            else if constexpr (std::is_same_v<M, RemoteCall>) onRemoteCall(c, m);
-            else if constexpr (std::is_same_v<M, StreamBatch>) onStreamBatch(c, m);
-            else if constexpr (std::is_same_v<M, LoadScene>) onLoadScene(c, m);
+            else if constexpr (std::is_same_v<M, SetRoomProperties>) onSetRoomProperties(c, m, nowMs);
+            else if constexpr (std::is_same_v<M, SetPlayerProperties>) onSetPlayerProperties(c, m, nowMs);
+            else if constexpr (std::is_same_v<M, Instantiate>) onInstantiate(c, m, nowMs);
+            else if constexpr (std::is_same_v<M, Destroy>) onDestroy(c, m, nowMs);
+            else if constexpr (std::is_same_v<M, RemoteCall>) onRemoteCall(c, m, nowMs);
+            else if constexpr (std::is_same_v<M, StreamBatch>) onStreamBatch(c, m, nowMs);
+            else if constexpr (std::is_same_v<M, LoadScene>) onLoadScene(c, m, nowMs);
         },
         message);
 }
@@ -180,13 +216,18 @@ void RoomServer::onHello(ClientSession& c, Hello& m, double nowMs) {
     }
     if (m.protocol != kProtocolVersion)
         return close(c, FailureCode::ProtocolMismatch, "This client speaks another protocol version.", nowMs);
-    if (!lobbies_.count(m.gameVersion) && static_cast<int>(lobbies_.size()) >= settings_.maxLobbies)
-        return close(c, FailureCode::ServerFull, "This service takes no further game versions.", nowMs);
+    if (!lobbies_.count(m.gameVersion)) {
+        if (static_cast<int>(lobbies_.size()) >= settings_.maxLobbies)
+            return close(c, FailureCode::ServerFull, "This service takes no further game versions.", nowMs);
+        const AddressRecord* a = addressOf(c.address);
+        if (a && a->lobbiesOpened >= settings_.maxLobbiesPerAddress)
+            return close(c, FailureCode::ServerFull, "This address named too many game versions.", nowMs);
+    }
     c.name = std::move(m.playerName);
-    c.lobby = &lobbyFor(m.gameVersion);
+    c.lobby = &lobbyFor(m.gameVersion, c.address);
     ++c.lobby->online;
     send(c, Welcome{kProtocolVersion, nowMs});
-    enterLobby(c, nowMs);
+    enterLobby(c);
 }
 
 void RoomServer::onPing(ClientSession& c, const Ping& m, double nowMs) {
@@ -212,7 +253,8 @@ void RoomServer::onCreateRoom(ClientSession& c, CreateRoom& m, double nowMs) {
     RoomOptions& o = m.options;
     if (o.maxPlayers == 0) o.maxPlayers = settings_.maxPlayersPerRoom;
     if (o.maxPlayers < 0 || o.maxPlayers > settings_.maxPlayersPerRoom || o.playerTtlMs < 0 ||
-        o.playerTtlMs > settings_.maxPlayerTtlMs || holdsPlayerValue(o.properties))
+        o.playerTtlMs > settings_.maxPlayerTtlMs || holdsPlayerValue(o.properties) ||
+        !withinTableLimits(o.properties, nullptr, &o.listedProperties))
         return fail(c, Operation::CreateRoom, FailureCode::InvalidOptions, "Invalid room options.");
     Lobby& lobby = *c.lobby;
     if (lobby.roomCount() >= settings_.maxRoomsPerLobby)
@@ -225,51 +267,75 @@ void RoomServer::onCreateRoom(ClientSession& c, CreateRoom& m, double nowMs) {
     }
     Room& room = lobby.create(nextRoomId_++, m.name, o, nowMs);
     roomsById_[room.id()] = RoomPlace{&room, &lobby};
-    enterRoom(c, room, true, nowMs);
+    enterRoom(c, room, true);
 }
 
-void RoomServer::onJoinRoom(ClientSession& c, const JoinRoom& m, double nowMs) {
+void RoomServer::onJoinRoom(ClientSession& c, const JoinRoom& m) {
     if (c.stage != Stage::InLobby) return fail(c, Operation::JoinRoom, FailureCode::WrongState, "Already in a room.");
     Room* room = c.lobby->find(m.name);
     if (!room) return fail(c, Operation::JoinRoom, FailureCode::RoomNotFound, "Room not found.");
     if (room->full() || !room->acceptsMoreActors())
         return fail(c, Operation::JoinRoom, FailureCode::RoomFull, "Room full.");
-    enterRoom(c, *room, false, nowMs);
+    enterRoom(c, *room, false);
 }
 
-void RoomServer::onJoinRandomRoom(ClientSession& c, double nowMs) {
+void RoomServer::onJoinRandomRoom(ClientSession& c) {
     if (c.stage != Stage::InLobby)
         return fail(c, Operation::JoinRandomRoom, FailureCode::WrongState, "Already in a room.");
     // The oldest room with a free place, so rooms fill up before new ones start.
     for (Room* room : c.lobby->roomsInOrder())
-        if (!room->full() && room->acceptsMoreActors()) return enterRoom(c, *room, false, nowMs);
+        if (!room->full() && room->acceptsMoreActors()) return enterRoom(c, *room, false);
     fail(c, Operation::JoinRandomRoom, FailureCode::NoOpenRoom, "No open room found.");
+}
+
+void RoomServer::onRejoinRoom(ClientSession& c, const RejoinRoom& m, double nowMs) {
+    if (c.stage != Stage::InLobby)
+        return fail(c, Operation::RejoinRoom, FailureCode::WrongState, "Already in a room.");
+    Room* found = c.lobby->find(m.name);
+    if (!found) return fail(c, Operation::RejoinRoom, FailureCode::RoomNotFound, "Room not found.");
+    Room& room = *found;
+    RoomMember* me = room.member(m.actor);
+    if (!me) return fail(c, Operation::RejoinRoom, FailureCode::RejoinRefused, "The room no longer holds this player.");
+    if (me->rejoinTicket != m.ticket) {
+        // Somebody else's place: a guess, not a lost connection.
+        fail(c, Operation::RejoinRoom, FailureCode::RejoinRefused, "The room no longer holds this player.");
+        return refuse(c, nowMs);
+    }
+    if (me->active()) {
+        // The old connection is dead but not noticed yet: this one takes over.
+        ClientSession& old = *me->client;
+        old.stage = Stage::InLobby;
+        old.room = nullptr;
+        old.actor = 0;
+        me->client = nullptr;
+        me->bufferedSeen = room.nextBufferedSeq();
+        close(old, FailureCode::Replaced, "This player came back on another connection.", nowMs);
+    }
+    c.lobby->stopBrowsing(&c);
+    me->client = &c;
+    me->inactiveUntilMs = 0;
+    c.stage = Stage::InRoom;
+    c.room = &room;
+    c.actor = me->actor;
+    c.name = me->name;
+    handOverMasterIfNeeded(room, me->actor);
+    JoinedRoom joined = joinedMessage(room, *me, false, true);
+    send(c, joined);
+    sendObjects(c, room, me->bufferedSeen);
+    broadcast(room, PlayerReturned{me->actor}, me->actor);
 }
 
 void RoomServer::onLeaveRoom(ClientSession& c, double nowMs) {
     if (c.stage != Stage::InRoom) return;
     leaveRoom(c, true, nowMs);
     send(c, LeftRoom{});
-    enterLobby(c, nowMs);
+    enterLobby(c);
 }
 
-void RoomServer::onSetRoomProperties(ClientSession& c, const SetRoomProperties& m) {
-    if (c.stage != Stage::InRoom) {
-        ++stats_.refused;
-        return;
-    }
+void RoomServer::onSetRoomProperties(ClientSession& c, const SetRoomProperties& m, double nowMs) {
+    if (c.stage != Stage::InRoom) return refuse(c, nowMs);
     Room& room = *c.room;
-    if (holdsPlayerValue(m.values) || holdsPlayerValue(m.expected)) {
-        ++stats_.malformed;
-        return;
-    }
-    if (!matches(room.properties(), m.expected))
-        return send(c, PropertiesRefused{m.requestId, true, currentValues(room.properties(), m.values, m.expected)});
-    if (sizeAfterMerge(room.properties(), m.values) > settings_.limits.maxPropertiesPerTable) {
-        ++stats_.overLimit;
-        return;
-    }
-    mergeProperties(room.properties(), m.values);
+    if (!applyPropertySet(c, room.properties(), m.values, m.expected, m.requestId, &room)) return;
     broadcast(room, RoomPropertiesChanged{c.actor, m.values});
     for (const auto& [key, v] : m.values)
         if (room.isListed(key)) {
@@ -278,53 +344,65 @@ void RoomServer::onSetRoomProperties(ClientSession& c, const SetRoomProperties& 
         }
 }
 
-void RoomServer::onSetPlayerProperties(ClientSession& c, const SetPlayerProperties& m) {
-    if (c.stage != Stage::InRoom) {
-        ++stats_.refused;
-        return;
-    }
+void RoomServer::onSetPlayerProperties(ClientSession& c, const SetPlayerProperties& m, double nowMs) {
+    if (c.stage != Stage::InRoom) return refuse(c, nowMs);
     // Always the sender's own table: nobody writes another player's.
     RoomMember* me = c.room->member(c.actor);
-    if (!me) return;
-    if (holdsPlayerValue(m.values) || holdsPlayerValue(m.expected)) {
-        ++stats_.malformed;
-        return;
-    }
-    if (!matches(me->properties, m.expected))
-        return send(c, PropertiesRefused{m.requestId, false, currentValues(me->properties, m.values, m.expected)});
-    if (sizeAfterMerge(me->properties, m.values) > settings_.limits.maxPropertiesPerTable) {
-        ++stats_.overLimit;
-        return;
-    }
-    mergeProperties(me->properties, m.values);
+    if (!me || !applyPropertySet(c, me->properties, m.values, m.expected, m.requestId, nullptr)) return;
     broadcast(*c.room, PlayerPropertiesChanged{c.actor, m.values});
 }
 
-void RoomServer::onInstantiate(ClientSession& c, Instantiate& m) {
-    if (c.stage != Stage::InRoom) {
-        ++stats_.refused;
-        return;
+bool RoomServer::applyPropertySet(ClientSession& c, PropertyTable& table, const PropertyTable& values,
+                                  const PropertyTable& expected, std::uint32_t requestId, const Room* listingRoom) {
+    if (holdsPlayerValue(values) || holdsPlayerValue(expected)) {
+        ++stats_.malformed;
+        return false;
     }
+    if (!matches(table, expected)) {
+        send(c, PropertiesRefused{requestId, listingRoom != nullptr, currentValues(table, values, expected)});
+        return false;
+    }
+    PropertyTable merged = table;
+    mergeProperties(merged, values);
+    if (!withinTableLimits(merged, listingRoom)) {
+        ++stats_.overLimit;
+        return false;
+    }
+    table = std::move(merged);
+    return true;
+}
+
+bool RoomServer::withinTableLimits(const PropertyTable& table, const Room* listingRoom,
+                                   const std::vector<std::string>* listed) const {
+    if (listingRoom) listed = &listingRoom->listedProperties();
+    if (table.size() > settings_.limits.maxPropertiesPerTable || encodedSize(table) > settings_.maxTableBytes)
+        return false;
+    return !listed || encodedSize(listedPart(table, *listed)) <= settings_.maxListedBytes;
+}
+
+void RoomServer::onInstantiate(ClientSession& c, Instantiate& m, double nowMs) {
+    if (c.stage != Stage::InRoom) return refuse(c, nowMs);
     Room& room = *c.room;
     // Ids come from the sender's own block, so two clients never pick the same.
     std::int32_t first = m.viewId;
     // Summed wide: both come from the client, and an overflow must not pass the checks.
     const std::int64_t wideLast = static_cast<std::int64_t>(first) + m.viewCount - 1;
     if (wideLast > INT32_MAX) {
-        ++stats_.refused;
-        return send(c, ObjectDestroyed{m.viewId});
+        send(c, ObjectDestroyed{m.viewId});
+        return refuse(c, nowMs);
     }
     std::int32_t last = static_cast<std::int32_t>(wideLast);
     bool valid = m.viewCount >= 1 && m.viewCount <= settings_.limits.maxViewsPerObject && first > 0 &&
                  last >= first && actorOfViewId(first) == c.actor && actorOfViewId(last) == c.actor &&
                  first % kViewIdsPerActor != 0 && !m.templateName.empty() && room.viewsFree(first, m.viewCount);
     if (!valid || room.objectCount() >= settings_.maxObjectsPerRoom) {
+        // The sender already made its copy: tell it to drop it again.
+        send(c, ObjectDestroyed{m.viewId});
         if (valid)
             ++stats_.overLimit;
         else
-            ++stats_.refused;
-        // The sender already made its copy: tell it to drop it again.
-        return send(c, ObjectDestroyed{m.viewId});
+            refuse(c, nowMs);
+        return;
     }
     NetObject o;
     o.viewId = first;
@@ -339,46 +417,39 @@ void RoomServer::onInstantiate(ClientSession& c, Instantiate& m) {
     broadcast(room, event, c.actor);
 }
 
-void RoomServer::onDestroy(ClientSession& c, const Destroy& m) {
-    if (c.stage != Stage::InRoom) {
-        ++stats_.refused;
-        return;
-    }
+void RoomServer::onDestroy(ClientSession& c, const Destroy& m, double nowMs) {
+    if (c.stage != Stage::InRoom) return refuse(c, nowMs);
     Room& room = *c.room;
     const NetObject* o = room.objectOfView(m.viewId);
     if (!o) return;  // already gone: two clients may destroy the same food
     if (o->owner != c.actor && room.master() != c.actor) {
-        ++stats_.refused;
-        return send(c, DestroyRefused{m.viewId});
+        send(c, DestroyRefused{m.viewId});
+        return refuse(c, nowMs);
     }
     destroyObject(room, o->viewId);
 }
 
-void RoomServer::onRemoteCall(ClientSession& c, RemoteCall& m) {
-    if (c.stage != Stage::InRoom) {
-        ++stats_.refused;
-        return;
-    }
+void RoomServer::onRemoteCall(ClientSession& c, RemoteCall& m, double nowMs) {
+    if (c.stage != Stage::InRoom) return refuse(c, nowMs);
     Room& room = *c.room;
     const NetObject* o = isSceneViewId(m.viewId) ? nullptr : room.objectOfView(m.viewId);
-    if (!isSceneViewId(m.viewId) && !o) {
-        ++stats_.refused;  // its object is gone
-        return;
-    }
+    if (!isSceneViewId(m.viewId) && !o) return refuse(c, nowMs);  // its object is gone
     // A player named in a call is always the one who sent it.
     for (const auto& arg : m.args)
-        if (const PlayerRef* p = arg.get<PlayerRef>(); p && p->actor != c.actor) {
-            ++stats_.refused;
-            return;
-        }
+        if (const PlayerRef* p = arg.get<PlayerRef>(); p && p->actor != c.actor) return refuse(c, nowMs);
     scratch_.clear();
     encodeMessage(ServerMessage{RemoteCallEvent{m.viewId, c.actor, std::move(m.method), std::move(m.args)}}, scratch_);
     if (m.buffered && m.target != RpcTarget::MasterClient) {
-        // A full buffer costs late joiners this call, but the players here still get it.
-        if (room.bufferedCount() >= settings_.maxBufferedCallsPerRoom)
+        // Past its share or a full buffer, late joiners miss this call, but the players here still get it.
+        if (room.bufferedBy(c.actor) >= settings_.maxBufferedCallsPerPlayer) {
             ++stats_.overLimit;
-        else
-            room.buffer(BufferedCall{o ? o->viewId : m.viewId, scratch_});
+            offence(c, nowMs, settings_.overShareOffence);
+            if (c.closed) return;
+        } else if (room.bufferedCount() >= settings_.maxBufferedCallsPerRoom) {
+            ++stats_.overLimit;
+        } else {
+            room.buffer(BufferedCall{o ? o->viewId : m.viewId, c.actor, scratch_});
+        }
     }
     if (m.target == RpcTarget::MasterClient) {
         // A master sending to itself has run the call already.
@@ -392,10 +463,11 @@ void RoomServer::onRemoteCall(ClientSession& c, RemoteCall& m) {
         if (member.active() && member.actor != c.actor) sendEncoded(*member.client, scratch_);
 }
 
-void RoomServer::onStreamBatch(ClientSession& c, const StreamBatch& m) {
+void RoomServer::onStreamBatch(ClientSession& c, const StreamBatch& m, double nowMs) {
     if (c.stage != Stage::InRoom) return;  // late updates after leaving are normal
     Room& room = *c.room;
     std::size_t maxUpdate = settings_.maxDatagramBytes - framedStreamBatchOverhead();
+    bool foreign = false;
     for (const StreamUpdate& u : m.updates) {
         bool mine = isSceneViewId(u.viewId) ? room.master() == c.actor : [&] {
             const NetObject* o = room.objectOfView(u.viewId);
@@ -404,6 +476,7 @@ void RoomServer::onStreamBatch(ClientSession& c, const StreamBatch& m) {
         if (!mine) {
             // Only an object's owner writes its stream.
             ++stats_.refused;
+            foreign = true;
             continue;
         }
         if (holdsPlayerValue(u.values)) {
@@ -422,12 +495,14 @@ void RoomServer::onStreamBatch(ClientSession& c, const StreamBatch& m) {
                 queueFlush(*member.client);
             }
     }
+    // Once a batch: an owner still streaming a view just destroyed is no attacker.
+    if (foreign) offence(c, nowMs, settings_.refusedOffence);
 }
 
-void RoomServer::onLoadScene(ClientSession& c, LoadScene& m) {
+void RoomServer::onLoadScene(ClientSession& c, LoadScene& m, double nowMs) {
     if (c.stage != Stage::InRoom || c.room->master() != c.actor) {
         ++stats_.refused;
-        return;
+        return offence(c, nowMs, settings_.refusedOffence);
     }
     c.room->setScene(m.scene);
     broadcast(*c.room, SceneChanged{std::move(m.scene)}, c.actor);
@@ -435,16 +510,23 @@ void RoomServer::onLoadScene(ClientSession& c, LoadScene& m) {
 
 // ---------------------------------------------------------------- rooms
 
-void RoomServer::enterRoom(ClientSession& c, Room& room, bool created, double nowMs) {
-    (void)nowMs;
+void RoomServer::enterRoom(ClientSession& c, Room& room, bool created) {
     c.lobby->stopBrowsing(&c);
     RoomMember& me = room.add(c.name, &c);
+    me.rejoinTicket = newTicket();
     c.stage = Stage::InRoom;
     c.room = &room;
     c.actor = me.actor;
     bool newMaster = room.master() == 0;
     if (newMaster) room.setMaster(me.actor);
+    send(c, joinedMessage(room, me, created, false));
+    sendObjects(c, room, 0);
+    broadcast(room, PlayerJoined{infoOf(me)}, me.actor);
+    if (newMaster && room.playerCount() > 1) broadcast(room, MasterChanged{me.actor}, me.actor);
+    c.lobby->changed(room.name());
+}
 
+JoinedRoom RoomServer::joinedMessage(const Room& room, const RoomMember& me, bool created, bool rejoined) const {
     JoinedRoom joined;
     joined.created = created;
     joined.name = room.name();
@@ -457,15 +539,26 @@ void RoomServer::enterRoom(ClientSession& c, Room& room, bool created, double no
     joined.listedProperties = room.listedProperties();
     joined.scene = room.scene();
     for (const auto& m : room.members()) joined.players.push_back(infoOf(m));
-    send(c, joined);
-    // A late joiner gets every object, then the buffered calls in send order.
-    for (const NetObject* o : room.objectsInOrder())
-        send(c, *o);
-    for (const auto& call : room.bufferedCalls()) sendEncoded(c, call.event);
+    joined.rejoined = rejoined;
+    joined.rejoinTicket = me.rejoinTicket;
+    joined.objectCount = room.objectCount();
+    return joined;
+}
 
-    broadcast(room, PlayerJoined{infoOf(me)}, me.actor);
-    if (newMaster && room.playerCount() > 1) broadcast(room, MasterChanged{me.actor}, me.actor);
-    c.lobby->changed(room.name());
+void RoomServer::sendObjects(ClientSession& c, const Room& room, std::uint64_t bufferedFrom) {
+    // Every object, then the buffered calls in send order.
+    for (const NetObject* o : room.objectsInOrder()) send(c, *o);
+    for (const auto& call : room.bufferedCalls())
+        if (call.seq >= bufferedFrom) sendEncoded(c, call.event);
+}
+
+std::string RoomServer::newTicket() {
+    std::string ticket;
+    for (int i = 0; i < 4; ++i) {
+        unsigned word = random_();
+        for (int k = 0; k < 8; ++k) ticket += hexDigit(word >> (4 * k));
+    }
+    return ticket;
 }
 
 void RoomServer::leaveRoom(ClientSession& c, bool goodbye, double nowMs) {
@@ -483,6 +576,7 @@ void RoomServer::leaveRoom(ClientSession& c, bool goodbye, double nowMs) {
     }
     me->client = nullptr;
     me->inactiveUntilMs = nowMs + room.playerTtlMs();
+    me->bufferedSeen = room.nextBufferedSeq();
     expiries_.emplace(me->inactiveUntilMs, std::make_pair(room.id(), actor));
     broadcast(room, PlayerInactive{actor});
     handOverMasterIfNeeded(room);
@@ -490,19 +584,20 @@ void RoomServer::leaveRoom(ClientSession& c, bool goodbye, double nowMs) {
 
 void RoomServer::removeMember(Room& room, std::int32_t actor) {
     for (std::int32_t viewId : room.objectsOwnedBy(actor)) destroyObject(room, viewId);
+    room.dropBufferedCallsOf(actor);
     room.remove(actor);
     broadcast(room, PlayerLeft{actor});
     handOverMasterIfNeeded(room);
     roomsById_.at(room.id()).lobby->changed(room.name());
 }
 
-void RoomServer::handOverMasterIfNeeded(Room& room) {
+void RoomServer::handOverMasterIfNeeded(Room& room, std::int32_t exceptActor) {
     RoomMember* master = room.member(room.master());
     if (master && master->active()) return;
     std::int32_t next = room.pickMaster();
     if (next == room.master()) return;
     room.setMaster(next);
-    if (next != 0) broadcast(room, MasterChanged{next});
+    if (next != 0) broadcast(room, MasterChanged{next}, exceptActor);
 }
 
 void RoomServer::destroyObject(Room& room, std::int32_t viewId) {
@@ -516,6 +611,7 @@ void RoomServer::closeRoomIfEmpty(Room& room) {
     Lobby* lobby = it->second.lobby;
     roomsById_.erase(it);
     lobby->remove(room.name());  // destroys the room
+    releaseIfUnused(lobby);
 }
 
 void RoomServer::expireInactive(double nowMs) {
@@ -534,14 +630,24 @@ void RoomServer::expireInactive(double nowMs) {
 
 // ---------------------------------------------------------------- lobbies
 
-Lobby& RoomServer::lobbyFor(const std::string& gameVersion) {
+Lobby& RoomServer::lobbyFor(const std::string& gameVersion, const std::string& address) {
     auto& slot = lobbies_[gameVersion];
-    if (!slot) slot = std::make_unique<Lobby>(gameVersion);
+    if (!slot) {
+        slot = std::make_unique<Lobby>(gameVersion, address);
+        if (AddressRecord* a = addressOf(address)) ++a->lobbiesOpened;
+    }
     return *slot;
 }
 
-void RoomServer::enterLobby(ClientSession& c, double nowMs) {
-    (void)nowMs;
+void RoomServer::releaseIfUnused(Lobby* lobby) {
+    if (!lobby || !lobby->unused()) return;
+    std::string opener = lobby->openedBy();
+    lobbies_.erase(lobby->gameVersion());
+    if (AddressRecord* a = addressOf(opener)) --a->lobbiesOpened;
+    dropAddressIfIdle(opener);
+}
+
+void RoomServer::enterLobby(ClientSession& c) {
     c.stage = Stage::InLobby;
     c.lobby->startBrowsing(&c);
     sendRoomList(c, *c.lobby);
@@ -552,14 +658,9 @@ void RoomServer::sendRoomList(ClientSession& c, Lobby& lobby) {
     // The whole list, in pieces that keep each message small.
     RoomList list;
     list.replace = true;
-    for (Room* room : lobby.roomsInOrder()) {
-        list.rooms.push_back(Lobby::entryFor(*room));
-        if (list.rooms.size() >= settings_.roomListChunk) {
-            send(c, list);
-            list = RoomList{};
-        }
-    }
-    if (list.replace || !list.rooms.empty()) send(c, list);
+    for (Room* room : lobby.roomsInOrder()) list.rooms.push_back(Lobby::entryFor(*room));
+    for (const RoomList& piece : splitRoomList(std::move(list), settings_.maxRoomListMessageBytes, settings_.roomListChunk))
+        send(c, piece);
 }
 
 LobbyStats RoomServer::statsOf(const Lobby& lobby) const { return LobbyStats{lobby.online, lobby.roomCount()}; }
@@ -567,11 +668,15 @@ LobbyStats RoomServer::statsOf(const Lobby& lobby) const { return LobbyStats{lob
 void RoomServer::pushLobbies(double nowMs) {
     for (auto& [version, lobby] : lobbies_) {
         if (lobby->hasChanges() && nowMs >= lobby->nextListPushMs) {
-            RoomList changes = lobby->takeChanges();
-            scratch_.clear();
-            encodeMessage(ServerMessage{changes}, scratch_);
-            for (ClientSession* c : lobby->browsing()) sendEncoded(*c, scratch_);
-            double cost = static_cast<double>(scratch_.size()) * static_cast<double>(lobby->browsing().size());
+            std::size_t bytes = 0;
+            for (const RoomList& piece :
+                 splitRoomList(lobby->takeChanges(), settings_.maxRoomListMessageBytes, settings_.roomListChunk)) {
+                scratch_.clear();
+                encodeMessage(ServerMessage{piece}, scratch_);
+                for (ClientSession* c : lobby->browsing()) sendEncoded(*c, scratch_);
+                bytes += scratch_.size();
+            }
+            double cost = static_cast<double>(bytes) * static_cast<double>(lobby->browsing().size());
             lobby->nextListPushMs =
                 nowMs + std::max(settings_.roomListIntervalMs, 1000.0 * cost / settings_.roomListBytesPerSecond);
         }
@@ -620,26 +725,56 @@ void RoomServer::fail(ClientSession& c, Operation op, FailureCode code, const st
 
 // ---------------------------------------------------------------- misbehaviour
 
-void RoomServer::offence(ClientSession& c, double nowMs) {
-    if (c.guard.offend(nowMs, settings_.offenceLimit, settings_.offencesForgivenPerSecond)) {
+void RoomServer::offence(ClientSession& c, double nowMs, double weight) {
+    if (c.closed) return;
+    if (c.guard.offend(nowMs, settings_.offenceLimit, settings_.offencesForgivenPerSecond, weight)) {
         ++stats_.offendersDisconnected;
+        if (AddressRecord* a = addressOf(c.address)) {
+            // Not straight back under a new connection.
+            a->barredUntilMs = nowMs + settings_.offenderBanMs;
+            bars_.emplace(a->barredUntilMs, c.address);
+        }
         close(c, FailureCode::Misbehaving, "Too many bad messages.", nowMs);
     }
+}
+
+void RoomServer::refuse(ClientSession& c, double nowMs) {
+    ++stats_.refused;
+    offence(c, nowMs, settings_.refusedOffence);
 }
 
 void RoomServer::close(ClientSession& c, FailureCode code, const std::string& message, double nowMs) {
     if (c.closed) return;
     // Cut off clients leave at once: no time-to-live for them.
     if (c.stage == Stage::InRoom) leaveRoom(c, true, nowMs);
-    if (c.lobby) {
-        c.lobby->stopBrowsing(&c);
-        --c.lobby->online;
+    Lobby* lobby = c.lobby;
+    if (lobby) {
+        lobby->stopBrowsing(&c);
+        --lobby->online;
         c.lobby = nullptr;
     }
     send(c, Refused{code, message});
     c.outbox.flush(output_, stats_);
     c.closed = true;
+    c.closeReason = message;
     output_.disconnect(c.id);
+    closed_.push_back(c.id);
+    releaseIfUnused(lobby);
+}
+
+void RoomServer::closeLateHellos(double nowMs) {
+    while (!helloDeadlines_.empty() && helloDeadlines_.front().first <= nowMs) {
+        ClientId id = helloDeadlines_.front().second;
+        helloDeadlines_.pop_front();
+        auto it = sessions_.find(id);
+        if (it != sessions_.end() && it->second->stage == Stage::AwaitingHello && it->second->helloDueMs <= nowMs)
+            close(*it->second, FailureCode::HelloTimeout, "No hello in time.", nowMs);
+    }
+}
+
+void RoomServer::forgetClosed() {
+    for (ClientId id : closed_) forget(id);
+    closed_.clear();
 }
 
 void RoomServer::forget(ClientId client) {
@@ -647,7 +782,24 @@ void RoomServer::forget(ClientId client) {
     if (it == sessions_.end()) return;
     ClientSession* c = it->second.get();
     toFlush_.erase(std::remove(toFlush_.begin(), toFlush_.end(), c), toFlush_.end());
+    std::string address = c->address;
     sessions_.erase(it);
+    if (AddressRecord* a = addressOf(address)) {
+        --a->sessions;
+        dropAddressIfIdle(address);
+    }
+}
+
+RoomServer::AddressRecord* RoomServer::addressOf(const std::string& address) {
+    if (address.empty()) return nullptr;
+    return &addresses_[address];
+}
+
+void RoomServer::dropAddressIfIdle(const std::string& address) {
+    auto it = addresses_.find(address);
+    if (it == addresses_.end()) return;
+    const AddressRecord& a = it->second;
+    if (a.sessions == 0 && a.lobbiesOpened == 0 && a.barredUntilMs == 0) addresses_.erase(it);
 }
 
 }  // namespace st

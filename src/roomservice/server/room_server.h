@@ -4,8 +4,10 @@
 // no clock of its own: a transport feeds it connections and packets with the
 // current service time, calls tick() regularly, and carries what it sends.
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <memory>
+#include <random>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -23,10 +25,12 @@ namespace st {
 struct ClientSession {
     enum class Stage { AwaitingHello, InLobby, InRoom };
 
-    ClientSession(ClientId id_, const ServerSettings& s, double nowMs)
-        : id(id_), outbox(id_, s.maxDatagramBytes, s.maxReliablePacketBytes), guard(s.messagesPerSecond, s.messageBurst, nowMs) {}
+    ClientSession(ClientId id_, std::string address_, const ServerSettings& s, double nowMs)
+        : id(id_), address(std::move(address_)), outbox(id_, s.maxDatagramBytes, s.maxReliablePacketBytes),
+          guard(s.messagesPerSecond, s.messageBurst, nowMs) {}
 
     ClientId id;
+    std::string address;  // the peer's network address without its port; empty when unknown
     Stage stage = Stage::AwaitingHello;
     std::string name;
     Lobby* lobby = nullptr;
@@ -35,6 +39,8 @@ struct ClientSession {
     Outbox outbox;
     RateGuard guard;
     bool closed = false;
+    std::string closeReason;  // why the service closed it, for the log
+    double helloDueMs = 0;
 };
 
 class RoomServer {
@@ -45,11 +51,15 @@ public:
     RoomServer& operator=(const RoomServer&) = delete;
 
     // --- fed by the transport ---
-    void clientConnected(ClientId client, double nowMs);
+    // `address` (without a port) lets the service count and bar connections
+    // per address; without one they are not counted.
+    void clientConnected(ClientId client, double nowMs, const std::string& address = {});
     // The connection is gone without a goodbye: the player stays in its room,
     // inactive, for the room's player time-to-live.
     void clientDisconnected(ClientId client, double nowMs);
     void packetReceived(ClientId client, ByteSpan packet, double nowMs);
+    // A clock ping the transport answered itself: it still costs the client's budget.
+    void pingAnswered(ClientId client, double nowMs);
     // Expires players, pushes lobby changes and sends what the tick gathered.
     void tick(double nowMs);
 
@@ -58,6 +68,7 @@ public:
     const ServerStats& stats() const { return stats_; }
     std::size_t clientCount() const { return sessions_.size(); }
     std::size_t roomCount() const;
+    std::size_t lobbyCount() const { return lobbies_.size(); }
     const Room* findRoom(const std::string& gameVersion, const std::string& name) const;
     const ClientSession* session(ClientId client) const;
 
@@ -69,29 +80,42 @@ private:
     void onPing(ClientSession& c, const Ping& m, double nowMs);
     void onSetPlayerName(ClientSession& c, SetPlayerName& m);
     void onCreateRoom(ClientSession& c, CreateRoom& m, double nowMs);
-    void onJoinRoom(ClientSession& c, const JoinRoom& m, double nowMs);
-    void onJoinRandomRoom(ClientSession& c, double nowMs);
+    void onJoinRoom(ClientSession& c, const JoinRoom& m);
+    void onJoinRandomRoom(ClientSession& c);
+    void onRejoinRoom(ClientSession& c, const RejoinRoom& m, double nowMs);
     void onLeaveRoom(ClientSession& c, double nowMs);
-    void onSetRoomProperties(ClientSession& c, const SetRoomProperties& m);
-    void onSetPlayerProperties(ClientSession& c, const SetPlayerProperties& m);
-    void onInstantiate(ClientSession& c, Instantiate& m);
-    void onDestroy(ClientSession& c, const Destroy& m);
-    void onRemoteCall(ClientSession& c, RemoteCall& m);
-    void onStreamBatch(ClientSession& c, const StreamBatch& m);
-    void onLoadScene(ClientSession& c, LoadScene& m);
+    void onSetRoomProperties(ClientSession& c, const SetRoomProperties& m, double nowMs);
+    void onSetPlayerProperties(ClientSession& c, const SetPlayerProperties& m, double nowMs);
+    void onInstantiate(ClientSession& c, Instantiate& m, double nowMs);
+    void onDestroy(ClientSession& c, const Destroy& m, double nowMs);
+    void onRemoteCall(ClientSession& c, RemoteCall& m, double nowMs);
+    void onStreamBatch(ClientSession& c, const StreamBatch& m, double nowMs);
+    void onLoadScene(ClientSession& c, LoadScene& m, double nowMs);
+
+    // --- properties ---
+    // Merges a set into `table` when its expectation holds and the result
+    // stays within the limits; false (having answered) when it does not.
+    bool applyPropertySet(ClientSession& c, PropertyTable& table, const PropertyTable& values,
+                          const PropertyTable& expected, std::uint32_t requestId, const Room* listingRoom);
+    bool withinTableLimits(const PropertyTable& table, const Room* listingRoom,
+                           const std::vector<std::string>* listed = nullptr) const;
 
     // --- rooms ---
-    void enterRoom(ClientSession& c, Room& room, bool created, double nowMs);
+    void enterRoom(ClientSession& c, Room& room, bool created);
+    JoinedRoom joinedMessage(const Room& room, const RoomMember& me, bool created, bool rejoined) const;
+    void sendObjects(ClientSession& c, const Room& room, std::uint64_t bufferedFrom);
     void leaveRoom(ClientSession& c, bool goodbye, double nowMs);
     void removeMember(Room& room, std::int32_t actor);
-    void handOverMasterIfNeeded(Room& room);
+    void handOverMasterIfNeeded(Room& room, std::int32_t exceptActor = 0);
     void destroyObject(Room& room, std::int32_t viewId);
     void closeRoomIfEmpty(Room& room);
     void expireInactive(double nowMs);
+    std::string newTicket();
 
     // --- lobbies ---
-    Lobby& lobbyFor(const std::string& gameVersion);
-    void enterLobby(ClientSession& c, double nowMs);
+    Lobby& lobbyFor(const std::string& gameVersion, const std::string& address);
+    void releaseIfUnused(Lobby* lobby);
+    void enterLobby(ClientSession& c);
     void sendRoomList(ClientSession& c, Lobby& lobby);
     void pushLobbies(double nowMs);
     LobbyStats statsOf(const Lobby& lobby) const;
@@ -106,9 +130,23 @@ private:
     void fail(ClientSession& c, Operation op, FailureCode code, const std::string& message);
 
     // --- misbehaviour ---
-    void offence(ClientSession& c, double nowMs);
+    void offence(ClientSession& c, double nowMs, double weight = 1);
+    // A refused action: counted, and held against the client.
+    void refuse(ClientSession& c, double nowMs);
     void close(ClientSession& c, FailureCode code, const std::string& message, double nowMs);
+    void closeLateHellos(double nowMs);
+    // Sessions the service closed, once nothing refers to them any more.
+    void forgetClosed();
     void forget(ClientId client);
+
+    // Per network address: connections held, lobbies opened, a bar after a cut-off.
+    struct AddressRecord {
+        int sessions = 0;
+        int lobbiesOpened = 0;
+        double barredUntilMs = 0;
+    };
+    AddressRecord* addressOf(const std::string& address);
+    void dropAddressIfIdle(const std::string& address);
 
     ServerSettings settings_;
     ServerOutput& output_;
@@ -125,6 +163,11 @@ private:
     // Inactive players by the time they expire: (room id, actor).
     std::multimap<double, std::pair<std::uint64_t, std::int32_t>> expiries_;
     std::vector<ClientSession*> toFlush_;
+    std::vector<ClientId> closed_;
+    std::deque<std::pair<double, ClientId>> helloDeadlines_;
+    std::unordered_map<std::string, AddressRecord> addresses_;
+    std::multimap<double, std::string> bars_;  // by the time they end
+    std::random_device random_;
     Bytes scratch_;
 };
 

@@ -96,6 +96,8 @@ protected:
     Game& add(const std::string& name) {
         GameSetup setup;
         setup.scene = "menu";
+        // A link cut here stays lost: coming back is the room client's own concern.
+        setup.room.rejoin = false;
         setup.prepare = [this](ClusterGame& g) {
             Engine& e = g.engine();
             if (offeredResolutions) e.findSystem<Screen>()->setResolutions(*offeredResolutions);

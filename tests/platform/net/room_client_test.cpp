@@ -348,5 +348,39 @@ TEST_F(RoomClientInEngine, CopiesFromAnEarlierRoomDoNotStandInForTheNextRoomsObj
     EXPECT_EQ(b.room().findView(oldView)->transform().position(), (Vec3{7, 0, 0}));
 }
 
+TEST_F(RoomClientInEngine, AfterARejoinObjectsSurviveAndThoseGoneMeanwhileGoHereToo) {
+    ClusterGame& a = cluster.joinOrCreate("A", "CITY");
+    ClusterGame& b = cluster.joinOrCreate("B", "CITY");
+    GameObject* mine = b.room().instantiate("Spider1", {1, 0, 0}, Quat::identity());
+    GameObject* food = a.room().instantiate("CatMeal", {}, Quat::identity());
+    ASSERT_NE(mine, nullptr);
+    ASSERT_NE(food, nullptr);
+    cluster.settle();
+    ASSERT_EQ(a.all<Creature>().size(), 1u);
+    Creature* copyOnA = a.all<Creature>()[0];
+    journal(b).clear();
+
+    cluster.network().setDropDetectionMs(100);
+    cluster.network().cut(b.address());
+    a.room().destroy(food);  // B cannot hear of it
+    ASSERT_TRUE(cluster.stepUntil([&] { return b.room().rejoining(); }, 1));
+    EXPECT_TRUE(b.room().inRoom()) << "the game plays on";
+    // Made while away: the service hears of it after the rejoin.
+    GameObject* second = b.room().instantiate("Spider1", {2, 0, 0}, Quat::identity());
+    ASSERT_NE(second, nullptr);
+    cluster.settle();
+
+    EXPECT_FALSE(b.room().rejoining());
+    EXPECT_TRUE(journal(b).empty()) << "no notice at all: " << (journal(b).empty() ? "" : journal(b)[0]);
+    EXPECT_EQ(b.all<Creature>().size(), 2u) << "both of its creatures are still there";
+    EXPECT_EQ(b.find("CatMeal"), nullptr) << "the food eaten meanwhile is gone here too";
+    ASSERT_EQ(a.all<Creature>().size(), 2u);
+    EXPECT_EQ(a.all<Creature>()[0], copyOnA) << "the others keep their copy of the returning player's creature";
+    // The returning player's creature streams again.
+    mine->transform().setPosition({5, 0, 0});
+    cluster.runSeconds(0.5);
+    EXPECT_EQ(copyOnA->receivedPosition, (Vec3{5, 0, 0}));
+}
+
 }  // namespace
 }  // namespace st::test

@@ -7,7 +7,7 @@ using Room = SessionTest;
 
 TEST_F(Room, MasterIsTheFirstPlayerThenTheLowestRemainingActor) {
     ClusterSession& a = inRoom("A", "CITY");
-    ClusterSession& b = inRoom("B", "CITY");
+    ClusterSession& b = inRoom("B", "CITY", lobbyRoom(), neverRejoins());
     ClusterSession& c = inRoom("C", "CITY");
     ClusterSession& d = inRoom("D", "CITY");
     EXPECT_TRUE(a.session().isMasterClient());
@@ -36,7 +36,7 @@ TEST_F(Room, MasterIsTheFirstPlayerThenTheLowestRemainingActor) {
 
 TEST_F(Room, ADroppedPlayerStaysForItsTimeToLiveThenGoesWithItsObjects) {
     ClusterSession& a = inRoom("A", "CITY", lobbyRoom(4, 5000));
-    ClusterSession& b = inRoom("B", "CITY");
+    ClusterSession& b = inRoom("B", "CITY", lobbyRoom(), neverRejoins());
     std::int32_t view = b.session().allocateViewIds(1);
     b.session().sendInstantiate(Instantiate{view, 1, "Spider2", {}, {}, 0});
     settle();
@@ -58,7 +58,7 @@ TEST_F(Room, ADroppedPlayerStaysForItsTimeToLiveThenGoesWithItsObjects) {
 }
 
 TEST_F(Room, ALinkThatBreaksWhenAPingIsDueEndsCleanly) {
-    ClusterSession& a = inRoom("A", "CITY");
+    ClusterSession& a = inRoom("A", "CITY", lobbyRoom(), neverRejoins());
     cluster.network().cut(a.session().serverAddress());
     // The break arrives in the same update in which the next ping is due.
     cluster.network().advance(5000);

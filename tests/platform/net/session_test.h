@@ -18,16 +18,26 @@ inline RoomOptions lobbyRoom(int maxPlayers = 4, int ttlMs = 5000) {
     return o;
 }
 
+// A player whose dropped connection stays dropped: it never tries to rejoin.
+inline RoomClientSettings neverRejoins() {
+    RoomClientSettings s;
+    s.rejoin = false;
+    return s;
+}
+
 class SessionTest : public ::testing::Test {
 protected:
-    ClusterSession& add(const std::string& name) { return cluster.addSession(name); }
+    ClusterSession& add(const std::string& name, RoomClientSettings settings = {}) {
+        return cluster.addSession(name, settings);
+    }
     ClusterSession& connected(const std::string& name, const std::string& version = "0.9") {
         ClusterSession& s = add(name);
         cluster.connect(s, version);
         return s;
     }
-    ClusterSession& inRoom(const std::string& name, const std::string& room, const RoomOptions& options = lobbyRoom()) {
-        ClusterSession& s = add(name);
+    ClusterSession& inRoom(const std::string& name, const std::string& room, const RoomOptions& options = lobbyRoom(),
+                           RoomClientSettings settings = {}) {
+        ClusterSession& s = add(name, settings);
         cluster.enterRoom(s, room, options);
         return s;
     }

@@ -8,80 +8,16 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
-#include <functional>
 #include <random>
 #include <set>
 #include <thread>
 
 #include "platform/engine/engine.h"
-#include "platform/net/enet_transport.h"
 #include "platform/net/room_client.h"
-#include "session_test.h"
-#include "roomservice/enet/enet_server_host.h"
+#include "udp_fixture.h"
 
 namespace st::test {
 namespace {
-
-double wallMs() {
-    using namespace std::chrono;
-    return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
-}
-
-// The service on an ephemeral loopback port, served by its own thread.
-class UdpService {
-public:
-    explicit UdpService(HostSettings host = shortTimeouts()) : host_(host, ServerSettings{}) {
-        std::string error;
-        started_ = host_.start(error);
-        EXPECT_TRUE(started_) << error;
-        if (started_) thread_ = std::thread([this] { host_.run(stop_); });
-    }
-    ~UdpService() { stop(); }
-    static HostSettings shortTimeouts() {
-        HostSettings h;
-        h.port = 0;
-        h.maxClients = 32;
-        h.timeoutMinMs = 300;
-        h.timeoutMaxMs = 600;
-        h.socketBufferBytes = 1 << 20;
-        return h;
-    }
-    void stop() {
-        stop_ = true;
-        if (thread_.joinable()) thread_.join();
-    }
-    std::uint16_t port() const { return port_ ? port_ : (port_ = host_.port()); }
-    // Only once stopped: the serving thread owns it until then.
-    const RoomServer& server() { return host_.server(); }
-
-private:
-    RoomServerHost host_;
-    bool started_ = false;
-    mutable std::uint16_t port_ = 0;
-    std::atomic<bool> stop_{false};
-    std::thread thread_;
-};
-
-struct UdpClient {
-    UdpClient(std::uint16_t port, const std::string& name)
-        : session({}, [port] { return std::make_unique<EnetTransport>("127.0.0.1", port, 2000, 1000); }, wallMs, events) {
-        session.setPlayerName(name);
-    }
-    SessionRecorder events;
-    RoomSession session;
-};
-
-// Steps the clients until `done` holds, for at most `ms`.
-bool pumpUntil(std::vector<UdpClient*> clients, const std::function<bool()>& done, double ms = 3000) {
-    double until = wallMs() + ms;
-    while (wallMs() < until) {
-        for (UdpClient* c : clients) c->session.update();
-        if (done()) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return false;
-}
 
 TEST(Udp, ConnectsToTheLobby) {
     UdpService service;
@@ -221,7 +157,7 @@ TEST(Udp, AKilledClientStaysForItsTimeToLiveThenGoes) {
     kill(helper, SIGKILL);
     waitpid(helper, nullptr, 0);
     double killedAt = wallMs();
-    // The service notices the silence (0.3 to 0.6 s here), then waits out the 0.8 s.
+    // The service notices the silence (1 s here), then waits out the 0.8 s.
     ASSERT_TRUE(pumpUntil({&a}, [&] { return a.session.player(2).isInactive(); }, 3000));
     EXPECT_TRUE(a.events.destroyed.empty());
     ASSERT_TRUE(pumpUntil({&a}, [&] { return a.events.saw("player disconnected helper"); }, 3000));
