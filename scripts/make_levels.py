@@ -97,12 +97,19 @@ class Town:
                             "life": life if life is not None else base_life,
                             "wall": wall if wall is not None else self.rng.choice(walls)})
 
-    def row(self, styles, ax, az, bx, bz, yaw, depth_in, limit_depth):
+    def row(self, styles, ax, az, bx, bz, yaw, depth_in, limit_depth, shop=False):
         """Houses along the kerb line from a to b, fronts facing the street
-        (outward); depth_in is the unit vector from the kerb into the block."""
+        (outward); depth_in is the unit vector from the kerb into the block.
+        With `shop`, the shop takes the first lot."""
         length = math.hypot(bx - ax, bz - az)
         ux, uz = (bx - ax) / length, (bz - az) / length
         t = 0.0
+        if shop:
+            w, d = 9.0, min(7.0, limit_depth)
+            cx = ax + ux * (t + w / 2) + depth_in[0] * (SIDEWALK + d / 2)
+            cz = az + uz * (t + w / 2) + depth_in[1] * (SIDEWALK + d / 2)
+            self.shop = {"at": pos(cx, cz), "yaw": yaw, "size": [w, 4, r2(d)]}
+            t += w + GAP
         while True:
             style = self.rng.choice(styles)
             (wr, dr, _, _, _) = STYLES[style]
@@ -115,15 +122,15 @@ class Town:
             self.house(style, cx, cz, yaw, w, d)
             t += w + GAP
 
-    def fill_block(self, rect, styles, garden=None):
+    def fill_block(self, rect, styles, garden=None, shop=None):
         x0, z0, x1, z1 = rect
         w, d = x1 - x0, z1 - z0
         deepest = max(STYLES[s][1][1] for s in styles)
         depth = min(deepest, (min(w, d) - 2 * SIDEWALK) / 2 - 1)
         corner = SIDEWALK + depth + GAP
         # South and north rows run the whole width; east and west rows fit between them.
-        self.row(styles, x0, z0, x1, z0, 180, (0, 1), depth)
-        self.row(styles, x1, z1, x0, z1, 0, (0, -1), depth)
+        self.row(styles, x0, z0, x1, z0, 180, (0, 1), depth, shop == "south")
+        self.row(styles, x1, z1, x0, z1, 0, (0, -1), depth, shop == "north")
         if d - 2 * corner > 4:
             self.row(styles, x1, z0 + corner, x1, z1 - corner, 90, (-1, 0), depth)
             self.row(styles, x0, z1 - corner, x0, z0 + corner, -90, (1, 0), depth)
@@ -143,6 +150,10 @@ class Town:
         return name
 
     def all_lanes(self):
+        """A lane loop round every block, and asphalt where the streets cross."""
+        for x in self.xs:
+            for z in self.zs:
+                self.prop("asphalt", x, z, 0, [STREET, 0.1, STREET])
         names = []
         for (i, j), rect in self.blocks():
             names.append(self.lane_loop("lanes_%d_%d" % (i, j), rect))
@@ -339,12 +350,31 @@ def square(town, rect):
         town.prop("bin", x + (1 if x < cx else -1), z)
 
 
-def lay_blocks(town, plan, styles, inner):
-    """`plan` maps a block to a special use; the rest get houses."""
+def lay_blocks(town, plan, styles, inner, shop_near):
+    """`plan` maps a block to a special use; the rest get houses. The shop
+    takes the first lot of a house block's row along the street through
+    `shop_near`, east of that point."""
+    shop_at = None
+    for (i, j), rect in town.blocks():
+        x0, z0, x1, z1 = rect
+        if plan.get((i, j)) is not None or not (x0 <= shop_near[0] + 10 <= x1):
+            continue
+        if abs(z0 - shop_near[1]) < STREET:
+            shop_at = ((i, j), "south")
+        elif abs(z1 - shop_near[1]) < STREET and shop_at is None:
+            shop_at = ((i, j), "north")
+    if shop_at is None:
+        # Else the house block nearest the point, on its south side.
+        def gap(entry):
+            (_, (x0, z0, x1, z1)) = entry
+            return math.hypot((x0 + x1) / 2 - shop_near[0], z0 - shop_near[1])
+        houses = [e for e in town.blocks() if plan.get(e[0]) is None]
+        shop_at = (min(houses, key=gap)[0], "south")
     for (i, j), rect in town.blocks():
         use = plan.get((i, j))
         if use is None:
-            town.fill_block(rect, styles, inner)
+            side = shop_at[1] if shop_at and shop_at[0] == (i, j) else None
+            town.fill_block(rect, styles, inner, side)
         elif callable(use):
             use(town, rect)
 
@@ -359,7 +389,7 @@ def cars_on(town, lanes, models, count):
 def village():
     t = Town("VILLAGE", 1, (190, 190), "grass", [0.58, 0.78, 0.96], [-80, -42, -5, 32, 70], [-80, -45, -10, 25, 60])
     plan = {(2, 2): square, (1, 1): "playground", (3, 3): lambda tw, r: park(tw, r, fountain=False)}
-    lay_blocks(t, plan, ["cottage", "cottage", "cottage", "villa", "shed"], garden)
+    lay_blocks(t, plan, ["cottage", "cottage", "cottage", "villa", "shed"], garden, (-5, -10))
     t.make_playground(t.block_rect(1, 1))
     # The church tower on the square's corner.
     r = t.block_rect(2, 2)
@@ -367,7 +397,6 @@ def village():
     lanes = t.all_lanes()
     cars_on(t, lanes, ["hatchback", "sedan", "van"], 10)
     t.walkers(24)
-    t.shop = {"at": pos(14, 4), "yaw": 0, "size": [9, 4, 7]}
     t.start_line(-5, -10, 0)
     t.food = t.street_points(8, ((-5, -10),))
     t.teams_on_edges(8)
@@ -378,12 +407,11 @@ def city():
     t = Town("CITY", 2, (190, 190), "concrete", [0.6, 0.72, 0.85],
              [-85, -51, -17, 17, 51, 85], [-85, -51, -17, 17, 51, 85])
     plan = {(2, 2): square, (1, 3): "playground", (3, 1): lambda tw, r: park(tw, r)}
-    lay_blocks(t, plan, ["block", "block", "townhouse"], yard)
+    lay_blocks(t, plan, ["block", "block", "townhouse"], yard, (-17, -10))
     t.make_playground(t.block_rect(1, 3))
     lanes = t.all_lanes()
     cars_on(t, lanes, ["taxi", "sedan", "bus", "van", "hatchback", "taxi"], 22)
     t.walkers(30)
-    t.shop = {"at": pos(-17, 8), "yaw": 0, "size": [8, 4, 6]}
     t.start_line(-17, -10, 0)
     t.food = t.street_points(10, ((-17, -10),))
     t.teams_on_edges(8)
@@ -394,7 +422,7 @@ def harbour():
     t = Town("HARBOUR", 3, (190, 190), "concrete", [0.62, 0.8, 0.95],
              [-80, -45, -10, 25, 60], [-40, -8, 24, 56, 85], wall_height=6)
     plan = {(2, 1): square, (0, 3): "playground"}
-    lay_blocks(t, plan, ["warehouse", "warehouse", "shed", "townhouse"], yard)
+    lay_blocks(t, plan, ["warehouse", "warehouse", "shed", "townhouse"], yard, (-10, -8))
     t.make_playground(t.block_rect(0, 3))
     # The quay: water south of it, piers and boats, containers stacked along it.
     quay = -40 - STREET / 2
@@ -415,7 +443,6 @@ def harbour():
     lanes = t.all_lanes()
     cars_on(t, lanes, ["truck", "van", "truck", "hatchback"], 14)
     t.walkers(22)
-    t.shop = {"at": pos(-10, 16), "yaw": 0, "size": [9, 4, 7]}
     t.start_line(-10, -8, 0)
     t.food = t.street_points(8, ((-10, -8),))
     t.teams_on_edges(8)
@@ -431,12 +458,11 @@ def suburb():
         garden(tw, rect, ("oak", "birch", "pine"))
         tw.prop("hedge", (x0 + x1) / 2, (z0 + z1) / 2, 0, [x1 - x0 - 2, 1.2, 0.8], [0.22, 0.5, 0.22])
 
-    lay_blocks(t, plan, ["villa", "villa", "cottage", "shed"], gardens)
+    lay_blocks(t, plan, ["villa", "villa", "cottage", "shed"], gardens, (2, -20))
     t.make_playground(t.block_rect(1, 2))
     lanes = t.all_lanes()
     cars_on(t, lanes, ["sedan", "hatchback", "jeep", "van"], 12)
     t.walkers(24)
-    t.shop = {"at": pos(14, 12), "yaw": 0, "size": [9, 4, 7]}
     t.start_line(2, -20, 0)
     t.food = t.street_points(8, ((2, -20),))
     t.teams_on_edges(8)
@@ -447,12 +473,11 @@ def park_town():
     t = Town("PARK TOWN", 5, (190, 190), "grass", [0.6, 0.82, 0.98], [-82, -45, 0, 45, 82], [-82, -45, 0, 45, 82])
     big = lambda tw, r: park(tw, r, trees=("oak", "birch", "pine", "palm"))
     plan = {(1, 1): big, (2, 2): big, (1, 2): "playground", (2, 1): square}
-    lay_blocks(t, plan, ["townhouse", "townhouse", "cottage"], garden)
+    lay_blocks(t, plan, ["townhouse", "townhouse", "cottage"], garden, (0, -12))
     t.make_playground(t.block_rect(1, 2))
     lanes = t.all_lanes()
     cars_on(t, lanes, ["hatchback", "sedan", "bus"], 12)
     t.walkers(34)
-    t.shop = {"at": pos(0, 16), "yaw": 0, "size": [8, 4, 6]}
     t.start_line(0, -12, 0)
     t.food = t.street_points(10, ((0, -12),))
     t.teams_on_edges(8)
@@ -472,12 +497,11 @@ def industrial():
             tw.barrels.append(pose(x0 + 2 + k * 1.6, z0 + 2))
 
     plan = {(1, 1): square, (2, 2): depot, (0, 3): "playground"}
-    lay_blocks(t, plan, ["warehouse", "warehouse", "shed", "shed", "tower"], depot)
+    lay_blocks(t, plan, ["warehouse", "warehouse", "shed", "shed", "tower"], depot, (0, -14))
     t.make_playground(t.block_rect(0, 3))
     lanes = t.all_lanes()
     cars_on(t, lanes, ["truck", "truck", "van", "jeep"], 14)
     t.walkers(20)
-    t.shop = {"at": pos(0, 12), "yaw": 0, "size": [8, 4, 6]}
     t.start_line(0, -14, 0)
     t.food = t.street_points(8, ((0, -14),))
     t.teams_on_edges(8)
@@ -487,7 +511,7 @@ def industrial():
 def arena():
     t = Town("TOWN SQUARE", 7, (150, 150), "grass", [0.58, 0.76, 0.95], [-66, -33, 0, 33, 66], [-66, -33, 0, 33, 66])
     plan = {(1, 1): square, (2, 2): square, (1, 2): "playground", (2, 1): lambda tw, r: park(tw, r)}
-    lay_blocks(t, plan, ["cottage", "townhouse", "villa"], garden)
+    lay_blocks(t, plan, ["cottage", "townhouse", "villa"], garden, (0, -10))
     t.make_playground(t.block_rect(1, 2))
     lanes = t.all_lanes()
     cars_on(t, lanes, ["hatchback", "sedan", "van"], 8)
@@ -521,7 +545,7 @@ def military_base():
         tw.prop("sandbags", cx, z0 + 1, 0)
 
     plan = {(1, 1): parade, (2, 2): parade, (0, 3): "playground"}
-    lay_blocks(t, plan, ["barracks", "barracks", "hangar", "shed", "tower"], camp)
+    lay_blocks(t, plan, ["barracks", "barracks", "hangar", "shed", "tower"], camp, (-5, -10))
     t.make_playground(t.block_rect(0, 3))
     half = t.size[0] / 2 - 3
     for side in (-1, 1):
@@ -530,7 +554,6 @@ def military_base():
     lanes = t.all_lanes()
     cars_on(t, lanes, ["jeep", "jeep", "truck"], 10)
     t.walkers(18)
-    t.shop = {"at": pos(-5, 12), "yaw": 0, "size": [8, 4, 6]}
     t.start_line(-5, -10, 0)
     t.food = t.street_points(10, ((-5, -10),))
     t.teams_on_edges(16)

@@ -33,7 +33,7 @@ const Names<PropKind> kPropKinds = {
     {PropKind::Bin, "bin"},             {PropKind::Fence, "fence"}, {PropKind::Container, "container"},
     {PropKind::Boat, "boat"},           {PropKind::Sandbags, "sandbags"}, {PropKind::Tent, "tent"},
     {PropKind::Tank, "tank"},           {PropKind::Pier, "pier"},   {PropKind::Water, "water"},
-    {PropKind::Flowerbed, "flowerbed"},
+    {PropKind::Flowerbed, "flowerbed"}, {PropKind::Asphalt, "asphalt"}, {PropKind::Paving, "paving"},
 };
 const Names<GroundLook> kGroundLooks = {
     {GroundLook::Grass, "grass"}, {GroundLook::Sand, "sand"}, {GroundLook::Concrete, "concrete"},

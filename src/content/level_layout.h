@@ -79,13 +79,15 @@ struct TreeLayout {
     float scale = 1;
 };
 
-enum class PropKind { Bench, Lamp, Hedge, Bin, Fence, Container, Boat, Sandbags, Tent, Tank, Pier, Water, Flowerbed };
+enum class PropKind {
+    Bench, Lamp, Hedge, Bin, Fence, Container, Boat, Sandbags, Tent, Tank, Pier, Water, Flowerbed, Asphalt, Paving
+};
 
 // Scenery without a game role: it stands in the way and looks the part.
 struct PropLayout {
     PropKind kind = PropKind::Bench;
     Pose pose;
-    Vec3 size{1, 1, 1};  // only fences, hedges, piers, water and containers use it
+    Vec3 size{1, 1, 1};  // only fences, hedges, piers, containers and the flat ones use it
     Color color{0.6f, 0.6f, 0.6f, 1};
 };
 

@@ -2,6 +2,10 @@
 
 #include <string>
 
+#include "content/art/person_model.h"
+#include "content/art/playground_models.h"
+#include "content/art/shadows_and_effects.h"
+#include "content/art/spider_model.h"
 #include "content/room_objects.h"
 #include "core/kozaskript.h"
 #include "core/typhry.h"
@@ -13,6 +17,7 @@
 #include "platform/media/camera.h"
 #include "platform/media/legacy_animation.h"
 #include "platform/media/mesh_renderer.h"
+#include "platform/media/particle_system.h"
 #include "platform/physics/box_collider.h"
 #include "platform/physics/character_controller.h"
 #include "platform/physics/rigidbody.h"
@@ -38,25 +43,15 @@ constexpr const char* kSparks = "effects/sparks";
 constexpr const char* kRagdollFemale = "ragdolls/female";
 constexpr const char* kRagdollMale = "ragdolls/male";
 
-constexpr Color kSpiderBody{0.16f, 0.12f, 0.10f, 1};
 // Where the spider's controller stands above the ground.
 constexpr float kSpiderStandingHeight = 1.05f;
 
 }  // namespace
 
-// A body and eight legs, seen from the camera behind the spider.
-void buildSpiderLook(Scene& s, GameObject& creature) {
-    GameObject& body = s.createObject("Body", &creature);
-    body.transform().setLocalScale({0.9f, 0.5f, 1.2f});
-    addPrimitive(body, PrimitiveShape::Sphere, kSpiderBody);
-    for (int i = 0; i < 8; ++i) {
-        const float side = i < 4 ? -1.0f : 1.0f;
-        const float along = -0.45f + 0.3f * (i % 4);
-        GameObject& leg = s.createObject("Leg" + std::to_string(i), &creature);
-        leg.transform().setLocalPosition({side * 0.6f, -0.1f, along});
-        leg.transform().setLocalRotation(Quat::euler(0, 0, side * -25.0f));
-        leg.addComponent<MeshRenderer>(Mesh::makeBox({0.9f, 0.08f, 0.08f}), Material{kSpiderBody, "", false});
-    }
+void buildSpiderLook(Scene& s, GameObject& creature, int species) {
+    GameObject& model = buildSpiderModel(s, creature, species, kSpiderStandingHeight);
+    creature.addComponent<SpiderGait>().model = model;
+    addBlobShadow(s, creature, kSpiderStandingHeight, 0.9f * spiderScale(species));
 }
 
 // A widget object pinned inside its parent, in the canvas's 800 x 480 units.
@@ -137,7 +132,7 @@ SpiderParts buildSpider(Scene& s, int index, GameObject* interfaceParent, GameOb
     joystick.controller = creature.addComponent<CharacterController>();
     creature.addComponent<Animator>();
     creature.addComponent<AudioSource>().clip = synth::call("bekot");
-    buildSpiderLook(s, creature);
+    buildSpiderLook(s, creature, index);
     GameObject& cameraObj = s.createObject("Camera", &creature);
     cameraObj.setTag(kMainCameraTag);
     cameraObj.transform().setLocalPosition({0, 3, -6});
@@ -238,11 +233,23 @@ void registerLevelTemplates(Engine& engine) {
         GameObject& food = s.createObject("CatMeal");
         food.setTag("zradlo");
         food.addComponent<SphereCollider>().setTrigger(true);
+        GameObject& dish = s.createObject("Dish", &food);
+        dish.transform().setLocalPosition({0, -0.4f, 0});
+        dish.transform().setLocalScale({1.4f, 1.4f, 1.4f});
+        dish.addComponent<MeshRenderer>(foodMesh(), Material{});
+        dish.addComponent<Spin>().degreesPerSecond = 60;
         return food;
     });
-    for (const char* effect : {kSplash, kSparks, kRagdollFemale, kRagdollMale})
-        if (!engine.templates().has(effect))
-            engine.templates().add(effect, [effect](Scene& s) -> GameObject& { return s.createObject(effect); });
+    engine.templates().add(kSplash, [](Scene& s) -> GameObject& { return makeBurst(s, "Splash", waterSplash(), 0.25f, 2); });
+    engine.templates().add(kSparks, [](Scene& s) -> GameObject& {
+        GameObject& o = makeBurst(s, "Sparks", sparks(), 0.2f, 2);
+        GameObject& puff = s.createObject("Puff", &o);
+        puff.addComponent<ParticleSystem>().settings = explosionSmoke();
+        puff.addComponent<BurstEffect>().seconds = 0.3f;
+        return o;
+    });
+    engine.templates().add(kRagdollFemale, [](Scene& s) -> GameObject& { return buildKnockedDownPerson(s, false); });
+    engine.templates().add(kRagdollMale, [](Scene& s) -> GameObject& { return buildKnockedDownPerson(s, true); });
 }
 
 std::vector<SceneStep> levelSceneSteps(std::shared_ptr<const LevelLayout> level) {

@@ -36,8 +36,9 @@ struct SpiderParts {
 SpiderParts buildSpider(Scene& s, int species, GameObject* interfaceParent = nullptr,
                         GameObject* creatureParent = nullptr);
 
-// The species' body and legs on `creature`.
-void buildSpiderLook(Scene& s, GameObject& creature);
+// The species' model on `creature` (its controller standing at its origin),
+// walking with the creature, and its shadow.
+void buildSpiderLook(Scene& s, GameObject& creature, int species);
 
 // Interface pieces, in the canvas's 800 x 480 units: a widget object pinned
 // inside its parent, a label, a button with a plate and a caption, a panel

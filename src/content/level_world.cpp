@@ -4,6 +4,11 @@
 #include <cmath>
 #include <string>
 
+#include "content/art/car_model.h"
+#include "content/art/house_model.h"
+#include "content/art/person_model.h"
+#include "content/art/scenery_models.h"
+#include "content/art/shadows_and_effects.h"
 #include "content/level_file.h"
 #include "content/level_scene.h"
 #include "platform/engine/engine.h"
@@ -15,6 +20,7 @@
 #include "platform/media/mesh.h"
 #include "platform/media/mesh_renderer.h"
 #include "platform/media/particle_emitter.h"
+#include "platform/media/particle_system.h"
 #include "platform/physics/box_collider.h"
 #include "platform/physics/capsule_collider.h"
 #include "platform/physics/rigidbody.h"
@@ -58,29 +64,18 @@ BoxCollider& box(GameObject& o, Vec3 size, bool trigger = false, Vec3 center = {
     return b;
 }
 
-MeshRenderer& look(GameObject& o, Vec3 size, Color c) {
-    return o.addComponent<MeshRenderer>(Mesh::makeBox(size), Material{c, "", false});
-}
-
-Color groundColour(GroundLook g) {
-    switch (g) {
-        case GroundLook::Grass: return {0.36f, 0.55f, 0.27f, 1};
-        case GroundLook::Sand: return {0.82f, 0.74f, 0.52f, 1};
-        case GroundLook::Concrete: return {0.6f, 0.6f, 0.58f, 1};
-        case GroundLook::Dirt: return {0.5f, 0.42f, 0.3f, 1};
-    }
-    return {0.5f, 0.5f, 0.5f, 1};
-}
+MeshRenderer& look(GameObject& o, MeshPtr mesh) { return o.addComponent<MeshRenderer>(std::move(mesh), Material{}); }
 
 void buildGround(Scene& s, const LevelLayout& level) {
     const GroundLayout& g = level.ground;
     GameObject& ground = at(s, "Ground", {0, -0.5f, 0});
     box(ground, {g.width, 1, g.depth});
-    look(ground, {g.width, 1, g.depth}, groundColour(g.look));
+    look(ground, groundMesh(g));
+    for (std::size_t i = 0; i < level.roads.size(); ++i)
+        look(at(s, "Road" + std::to_string(i), {}), roadMesh(level.roads[i], 0.01f + 0.002f * static_cast<float>(i % 5)));
     if (g.wallHeight <= 0) return;
     // Walls keep a spider that runs straight on inside the town.
     const float h = g.wallHeight, x = g.width / 2, z = g.depth / 2;
-    const Color wall{0.55f, 0.52f, 0.48f, 1};
     struct Side {
         const char* name;
         Vec3 pos, size;
@@ -94,7 +89,7 @@ void buildGround(Scene& s, const LevelLayout& level) {
     for (const Side& side : sides) {
         GameObject& o = at(s, side.name, side.pos);
         box(o, side.size);
-        look(o, side.size, wall);
+        look(o, wallMesh(side.size));
     }
 }
 
@@ -102,7 +97,7 @@ void buildHouse(Scene& s, const HouseLot& lot, int i) {
     const Vec3 size = lot.size;
     // The mesh is centred on the object, so the object stands half its height up.
     GameObject& house = posed(s, "House" + std::to_string(i), lot.pose, size.y / 2, nullptr, "Rigid");
-    look(house, size, lot.wall);
+    look(house, houseMesh(lot, static_cast<std::uint32_t>(i)));
     box(house, size + Vec3{1.5f, 0.5f, 1.5f}, true);  // the volume the spider wrecks it from
     GameObject& walls = at(s, "Walls", {}, &house);
     walls.transform().setLocalPosition({});
@@ -114,19 +109,6 @@ void buildHouse(Scene& s, const HouseLot& lot, int i) {
     d.setEnabled(false);  // the spider switches it on when it comes in
 }
 
-Vec3 carSize(CarModel m) {
-    switch (m) {
-        case CarModel::Hatchback: return {1.8f, 1.5f, 3.6f};
-        case CarModel::Sedan: return {1.9f, 1.45f, 4.4f};
-        case CarModel::Taxi: return {1.9f, 1.5f, 4.4f};
-        case CarModel::Van: return {2.0f, 2.1f, 4.8f};
-        case CarModel::Jeep: return {2.0f, 1.9f, 4.0f};
-        case CarModel::Truck: return {2.4f, 2.8f, 6.5f};
-        case CarModel::Bus: return {2.6f, 3.0f, 10.0f};
-    }
-    return {2, 1.5f, 4};
-}
-
 void buildCar(Scene& s, const LevelLayout& level, const CarLayout& c, int i) {
     const RoadLayout& road = *level.findRoad(c.road);  // the reader checked the name
     const Vec3 size = carSize(c.model);
@@ -135,7 +117,7 @@ void buildCar(Scene& s, const LevelLayout& level, const CarLayout& c, int i) {
     auto path = std::make_shared<const SplinePath>(std::move(points), road.loop);
 
     GameObject& car = at(s, "Car" + std::to_string(i), path->pointAt(0), nullptr, "auto");
-    look(car, size, c.paint);
+    buildCarLook(s, car, c.model, c.paint);
     box(car, size);
     box(car, size + Vec3{1, 0.5f, 1}, true);
     auto& rb = car.addComponent<Rigidbody>();
@@ -149,7 +131,10 @@ void buildCar(Scene& s, const LevelLayout& level, const CarLayout& c, int i) {
     GameObject& blast = at(s, "Blast", {}, &car);
     blast.transform().setLocalPosition({});
     blast.setActive(false);
-    blast.addComponent<ParticleEmitter>().setEmit(false);
+    auto& fire = blast.addComponent<ParticleEmitter>();
+    fire.settings = explosionFire();
+    fire.setEmit(false);
+    blast.addComponent<ParticleSystem>().settings = explosionSmoke();
     blast.addComponent<ExplosionDamage>();
 
     auto& e = car.addComponent<explozeAuta>();
@@ -175,10 +160,11 @@ void buildTownsperson(Scene& s, const TownspersonLayout& t, int i) {
     at(s, "States", {}, &person);
     at(s, "AnimationStates", {}, &person);
     GameObject& looks = at(s, "Looks", {}, &person);
-    GameObject& body = at(s, "Body", {}, &looks);
-    look(body, {0.6f, 1.8f, 0.4f}, t.male ? Color{0.3f, 0.4f, 0.8f, 1} : Color{0.8f, 0.3f, 0.5f, 1});
-    look(at(s, "Head", {}, &looks), {0.35f, 0.35f, 0.35f}, Color{0.9f, 0.75f, 0.6f, 1});
-    for (GameObject* part : {&looks, &body}) part->transform().setLocalPosition({});
+    looks.transform().setLocalPosition({});
+    // The first two children of the looks are what a knock-out hides.
+    GameObject& figure = buildPersonFigure(s, looks, t.male, static_cast<std::uint32_t>(i), 0.9f);
+    addBlobShadow(s, looks, 0.9f, 0.45f);
+    person.addComponent<TownspersonRig>().figure = figure;
     auto& agent = person.addComponent<TownspersonAgent>();
     for (Vec3 w : t.walk) agent.waypoints.push_back(w + Vec3{0, 0.9f, 0});
     person.addComponent<vypniPostavu>().child = looks;
@@ -187,14 +173,17 @@ void buildTownsperson(Scene& s, const TownspersonLayout& t, int i) {
 
 void buildShop(Scene& s, const ShopLayout& layout) {
     GameObject& shop = posed(s, "Shop", layout.pose, layout.size.y / 2);
-    box(shop, layout.size, true);
+    box(shop, layout.size + Vec3{2, 0, 2}, true);
+    GameObject& building = posed(s, "ShopBuilding", layout.pose, layout.size.y / 2, &shop);
+    look(building, shopMesh(layout.size));
     GameObject& inside = posed(s, "ShopInside", layout.pose, 0);
     std::vector<Ref<GameObject>> hidden;
     const char* names[] = {"Counter", "Shelf", "Till"};
     for (int k = 0; k < 3; ++k) {
         GameObject& item = at(s, names[k], {}, &inside);
         item.transform().setLocalPosition({-2.0f + 2 * k, 0.5f, -1});
-        look(item, {1.5f, 1, 0.6f}, Color{0.5f, 0.35f, 0.2f, 1});
+        look(item, propMesh(PropLayout{k == 1 ? PropKind::Container : PropKind::Bench, {}, {1.5f, 1, 0.6f},
+                                       Color{0.55f, 0.4f, 0.25f, 1}}));
         hidden.push_back(item);
     }
     auto& z = shop.addComponent<zapniPrefab_trigger>();
@@ -206,36 +195,23 @@ void buildShop(Scene& s, const ShopLayout& layout) {
 void buildTree(Scene& s, const TreeLayout& t, int i) {
     GameObject& tree = at(s, "Tree" + std::to_string(i), t.position);
     GameObject& whole = at(s, "Crown", t.position, &tree);
-    GameObject& trunk = at(s, "Trunk", t.position + Vec3{0, 1.5f * t.scale, 0}, &whole);
-    box(trunk, Vec3{0.5f, 3, 0.5f} * t.scale);
-    look(trunk, Vec3{0.5f, 3, 0.5f} * t.scale, Color{0.45f, 0.3f, 0.15f, 1});
-    GameObject& leaves = at(s, "Leaves", t.position + Vec3{0, 3.5f * t.scale, 0}, &whole);
-    look(leaves, Vec3{2.5f, 2, 2.5f} * t.scale, Color{0.2f, 0.6f, 0.2f, 1});
-    GameObject& blossom = at(s, "Blossom", t.position + Vec3{0, 4.6f * t.scale, 0}, &tree);
-    look(blossom, Vec3{0.6f, 0.3f, 0.6f} * t.scale, Color{0.95f, 0.85f, 0.9f, 1});
+    whole.transform().setLocalScale(Vec3::one() * t.scale);
+    whole.transform().setRotation(Quat::euler(0, 47.0f * static_cast<float>(i), 0));
+    look(whole, treeMesh(t.kind, static_cast<std::uint32_t>(i)));
+    box(whole, trunkSize(t.kind), false, {0, trunkSize(t.kind).y / 2, 0});
+    GameObject& blossom = at(s, "Blossom", t.position + Vec3{0, (t.kind == TreeKind::Palm ? 4.6f : 3.4f) * t.scale, 0}, &tree);
+    blossom.transform().setLocalScale(Vec3::one() * t.scale);
+    look(blossom, blossomMesh(t.kind));
     auto& z = tree.addComponent<zapniPrefab>();
     z.VzdalenyObjekt = whole;
     z.BlizkyObjekt = blossom;
 }
 
-Vec3 propSize(const PropLayout& p) {
-    switch (p.kind) {
-        case PropKind::Bench: return {1.8f, 0.9f, 0.6f};
-        case PropKind::Lamp: return {0.3f, 4, 0.3f};
-        case PropKind::Bin: return {0.6f, 1, 0.6f};
-        case PropKind::Boat: return {3, 1.5f, 8};
-        case PropKind::Sandbags: return {3, 1, 1};
-        case PropKind::Tent: return {4, 2.5f, 5};
-        case PropKind::Tank: return {3.4f, 2.4f, 6.5f};
-        default: return p.size;
-    }
-}
-
 void buildProp(Scene& s, const PropLayout& p, int i) {
     const Vec3 size = propSize(p);
-    const bool flat = p.kind == PropKind::Water || p.kind == PropKind::Flowerbed;
-    GameObject& prop = posed(s, std::string(toString(p.kind)) + std::to_string(i), p.pose, flat ? 0.01f : size.y / 2);
-    look(prop, flat ? Vec3{size.x, 0.02f, size.z} : size, p.color);
+    const bool flat = propIsFlat(p.kind);
+    GameObject& prop = posed(s, std::string(toString(p.kind)) + std::to_string(i), p.pose, flat ? 0.02f : size.y / 2);
+    look(prop, propMesh(p));
     if (!flat) box(prop, size);
 }
 
@@ -244,22 +220,23 @@ void buildScoringProps(Scene& s, const LevelLayout& level) {
     for (const PlacedThing& c : level.crates) {
         GameObject& crate = posed(s, "Crate" + std::to_string(n++), c.pose, 0.5f, nullptr, "wood");
         box(crate, {1, 1, 1});
-        look(crate, {1, 1, 1}, Color{0.62f, 0.45f, 0.25f, 1});
+        look(crate, crateMesh());
         crate.addComponent<Rigidbody>();
         crate.addComponent<AudioSource>().clip = synth::hit("wood", 3);
     }
     n = 0;
     for (const PlacedThing& f : level.fountains) {
         GameObject& fountain = posed(s, "Fountain" + std::to_string(n++), f.pose, 0.5f, nullptr, "voda");
-        box(fountain, {2, 1, 2});
-        look(fountain, {2, 1, 2}, Color{0.25f, 0.45f, 0.85f, 1});
+        box(fountain, {2.6f, 1, 2.6f});
+        look(fountain, fountainMesh());
+        addFountainSpray(s, fountain);
         fountain.addComponent<AudioSource>().clip = synth::splash("splash");
     }
     n = 0;
     for (const PlacedThing& b : level.barrels) {
         GameObject& barrel = posed(s, "Barrel" + std::to_string(n++), b.pose, 0.5f, nullptr, "exploze");
-        box(barrel, {1, 1, 1});
-        look(barrel, {1, 1, 1}, Color{0.75f, 0.2f, 0.15f, 1});
+        box(barrel, {0.9f, 1, 0.9f});
+        look(barrel, barrelMesh());
         barrel.addComponent<AudioSource>().clip = synth::explosion("boom");
     }
 }
@@ -320,13 +297,17 @@ void registerLevelWorldTemplates(Engine& engine) {
     engine.templates().add(Loader::templateName(effects::kExplosionDefault), [](Scene& s) -> GameObject& {
         GameObject& o = s.createObject("ExplosionDefault");
         auto& fire = o.addComponent<ParticleEmitter>();
+        fire.settings = explosionFire();
         fire.setEmit(true);
+        o.addComponent<ParticleSystem>().settings = explosionSmoke();
         o.addComponent<AudioSource>();
         return o;
     });
     engine.templates().add(Loader::templateName(effects::kBuildingDestructionEmitter), [](Scene& s) -> GameObject& {
         GameObject& o = s.createObject("BuildingDestructionEmitter");
-        o.addComponent<ParticleEmitter>().setEmit(true);
+        auto& dust = o.addComponent<ParticleEmitter>();
+        dust.settings = buildingDust();
+        dust.setEmit(true);
         return o;
     });
 }

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "content/art/playground_models.h"
+#include "content/art/spider_model.h"
 #include "content/level_scene.h"
 #include "content/room_objects.h"
 #include "core/kozaskript.h"
@@ -38,10 +40,6 @@ namespace st {
 
 namespace {
 
-constexpr Color kBoard{0.85f, 0.35f, 0.1f, 1};
-constexpr Color kWheel{0.15f, 0.15f, 0.15f, 1};
-constexpr Color kBowl{0.8f, 0.15f, 0.2f, 1};
-constexpr Color kFood{0.55f, 0.35f, 0.2f, 1};
 constexpr Color kKnife{0.75f, 0.75f, 0.8f, 1};
 
 GameObject& child(Scene& s, const std::string& name, GameObject& parent, Vec3 at = {}) {
@@ -63,13 +61,9 @@ AnimationClip namedClip(const char* name) {
 
 // A board under the spider, shown while it rides.
 GameObject& buildSkateboard(Scene& s, GameObject& creature) {
-    GameObject& board = child(s, "Skateboard", creature, {0, -0.45f, 0});
-    addBox(board, {0.8f, 0.08f, 2.2f}, kBoard);
-    for (int i = 0; i < 4; ++i) {
-        GameObject& wheel = child(s, "Wheel" + std::to_string(i), board,
-                                  {i < 2 ? -0.3f : 0.3f, -0.1f, i % 2 == 0 ? -0.75f : 0.75f});
-        addBox(wheel, {0.12f, 0.14f, 0.14f}, kWheel);
-    }
+    GameObject& board = child(s, "Skateboard", creature, {0, -1.05f, 0});
+    board.transform().setLocalScale({3.2f, 3.2f, 2.8f});  // big enough for a spider
+    board.addComponent<MeshRenderer>(skateboardMesh(), Material{});
     board.setActive(false);
     return board;
 }
@@ -141,8 +135,8 @@ GameObject& buildPlayer(Scene& s, int species, const std::string& templateName) 
     // never turns the look target after it was set.
     GameObject& look = child(s, "LookTarget", root, {0, 1, 3});
     GameObject& tagPoint = child(s, "NameTag", creature, {0, 1.6f, 0});
-    GameObject& bowl = child(s, "Bowl", creature, {0, -0.4f, 1.3f});
-    addBox(bowl, {0.8f, 0.25f, 0.8f}, kBowl);
+    GameObject& bowl = child(s, "Bowl", creature, {0, -1.05f, 1.3f});
+    bowl.addComponent<MeshRenderer>(foodBowlMesh(), Material{});
     bowl.setActive(false);
     GameObject& arms = child(s, "Arms", creature);
     auto& armsAnimation = arms.addComponent<LegacyAnimation>();
@@ -209,7 +203,9 @@ GameObject& buildFood(Scene& s) {
     auto& volume = food.addComponent<SphereCollider>();
     volume.setRadius(0.6f);
     volume.setTrigger(true);
-    addBox(food, {0.5f, 0.2f, 0.5f}, kFood);
+    GameObject& dish = child(s, "Dish", food, {0, -0.4f, 0});
+    dish.transform().setLocalScale({1.4f, 1.4f, 1.4f});
+    dish.addComponent<MeshRenderer>(foodMesh(), Material{});
     food.addComponent<destroyMP>();
     return food;
 }
@@ -217,9 +213,9 @@ GameObject& buildFood(Scene& s) {
 // The spider on its back, with a camera for its owner to look on while waiting.
 GameObject& buildRagdoll(Scene& s) {
     GameObject& root = s.createObject("SpiderRagdoll");
-    GameObject& body = child(s, "Body", root, {0, -0.3f, 0});
-    body.transform().setLocalEulerAngles({0, 0, 180});
-    buildSpiderLook(s, body);
+    // It stands where the spider's controller was, half the spider's height up.
+    GameObject& ground = child(s, "Ground", root, {0, -1.05f, 0});
+    buildSpiderRagdoll(s, ground, 0);
     GameObject& cameraObj = child(s, "Camera", root, {0, 4, -7});
     cameraObj.setTag(kMainCameraTag);
     cameraObj.transform().setLocalEulerAngles({25, 0, 0});

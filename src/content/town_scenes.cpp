@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "content/art/surfaces.h"
 #include "content/level_file.h"
 #include "content/level_scene.h"
 #include "content/level_world.h"
@@ -37,6 +38,7 @@ bool registerTownScene(Engine& engine, const std::string& scene, const std::vect
         engine.log().error(std::string("level ") + scene + " left out: " + e.what());
         return false;
     }
+    defineSurfaces(engine);
     registerLevelTemplates(engine);
     registerLevelWorldTemplates(engine);
     std::vector<SceneStep> steps = levelSceneSteps(layout);

@@ -33,7 +33,7 @@ void DesktopSystem::draw(Engine& engine) {
     int w = 0, h = 0;
     window_.drawableSize(w, h);
     RenderView view = collectRenderView(engine);
-    scene_.draw(view, renderQualityFor(engine.settings().qualityLevel), w, h);
+    scene_.draw(view, renderQualityFor(engine.settings().qualityLevel), w, h, engine.settings().textureLimit);
     if (finishEachPass_) window_.gl().Finish();
     timings_.sceneSeconds = secondsSince(start);
 }

@@ -46,6 +46,7 @@ namespace st {
     X(PFNGLFRAMEBUFFERRENDERBUFFERPROC, FramebufferRenderbuffer)       \
     X(PFNGLFRONTFACEPROC, FrontFace)                                   \
     X(PFNGLGENBUFFERSPROC, GenBuffers)                                 \
+    X(PFNGLGENERATEMIPMAPPROC, GenerateMipmap)                         \
     X(PFNGLGENFRAMEBUFFERSPROC, GenFramebuffers)                       \
     X(PFNGLGENRENDERBUFFERSPROC, GenRenderbuffers)                     \
     X(PFNGLGENTEXTURESPROC, GenTextures)                               \
@@ -66,9 +67,12 @@ namespace st {
     X(PFNGLSCISSORPROC, Scissor)                                       \
     X(PFNGLSHADERSOURCEPROC, ShaderSource)                             \
     X(PFNGLTEXIMAGE2DPROC, TexImage2D)                                 \
+    X(PFNGLTEXIMAGE3DPROC, TexImage3D)                                 \
     X(PFNGLTEXPARAMETERIPROC, TexParameteri)                           \
     X(PFNGLTEXSUBIMAGE2DPROC, TexSubImage2D)                           \
+    X(PFNGLTEXSUBIMAGE3DPROC, TexSubImage3D)                           \
     X(PFNGLUNIFORM1FPROC, Uniform1f)                                   \
+    X(PFNGLUNIFORM1FVPROC, Uniform1fv)                                 \
     X(PFNGLUNIFORM1IPROC, Uniform1i)                                   \
     X(PFNGLUNIFORM2FPROC, Uniform2f)                                   \
     X(PFNGLUNIFORM3FPROC, Uniform3f)                                   \

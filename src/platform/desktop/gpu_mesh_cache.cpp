@@ -27,13 +27,20 @@ void GpuMeshCache::upload(const Mesh& mesh, Entry& e) {
         gl_.GenBuffers(1, &e.gpu.vertexBuffer);
         gl_.GenBuffers(1, &e.gpu.indexBuffer);
     }
-    // Interleaved position and normal; a mesh without normals points them up.
+    // Interleaved position, normal, colour and surface; a mesh without normals
+    // points them up, one without colours is white, one without surfaces
+    // takes its material's.
+    constexpr int kFloats = 11;
     std::vector<float> data;
-    data.reserve(mesh.vertices.size() * 6);
+    data.reserve(mesh.vertices.size() * kFloats);
+    const bool coloured = mesh.colors.size() == mesh.vertices.size();
+    const bool surfaced = mesh.surfaces.size() == mesh.vertices.size();
     for (std::size_t i = 0; i < mesh.vertices.size(); ++i) {
         Vec3 p = mesh.vertices[i];
         Vec3 n = i < mesh.normals.size() ? mesh.normals[i] : Vec3::up();
-        data.insert(data.end(), {p.x, p.y, p.z, n.x, n.y, n.z});
+        Color c = coloured ? mesh.colors[i] : Color::white();
+        float surface = surfaced ? static_cast<float>(mesh.surfaces[i]) : 0.0f;
+        data.insert(data.end(), {p.x, p.y, p.z, n.x, n.y, n.z, c.r, c.g, c.b, c.a, surface});
     }
     gl_.BindVertexArray(e.gpu.vertexArray);
     gl_.BindBuffer(GL_ARRAY_BUFFER, e.gpu.vertexBuffer);
@@ -41,10 +48,16 @@ void GpuMeshCache::upload(const Mesh& mesh, Entry& e) {
     gl_.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, e.gpu.indexBuffer);
     gl_.BufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.triangles.size() * sizeof(std::uint32_t)),
                    mesh.triangles.data(), GL_STATIC_DRAW);
-    gl_.EnableVertexAttribArray(0);
-    gl_.VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float), nullptr);
-    gl_.EnableVertexAttribArray(1);
-    gl_.VertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float), reinterpret_cast<void*>(3 * sizeof(float)));
+    const GLsizei stride = kFloats * sizeof(float);
+    auto attribute = [&](GLuint location, GLint size, int offset) {
+        gl_.EnableVertexAttribArray(location);
+        gl_.VertexAttribPointer(location, size, GL_FLOAT, GL_FALSE, stride,
+                                reinterpret_cast<void*>(offset * sizeof(float)));
+    };
+    attribute(0, 3, 0);
+    attribute(1, 3, 3);
+    attribute(11, 4, 6);
+    attribute(12, 1, 10);
     gl_.BindVertexArray(0);
     e.gpu.indexCount = static_cast<GLsizei>(mesh.triangles.size());
     e.vertexData = mesh.vertices.data();

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/desktop/shader_sources.h"
+#include "platform/media/surface_library.h"
 
 namespace st {
 
@@ -42,18 +43,21 @@ bool MeshPass::init(GlslDialect dialect, std::string& error) {
     uCameraPosition_ = program_.uniform("uCameraPosition");
     uFogColor_ = program_.uniform("uFogColor");
     uFogRange_ = program_.uniform("uFogRange");
+    uSurfaces_ = program_.uniform("uSurfaces");
+    uSurfaceMetres_ = program_.uniform("uSurfaceMetres");
     gl_.GenBuffers(1, &instanceBuffer_);
     return true;
 }
 
-void MeshPass::addInstance(const RenderItem& item, const GpuMesh* mesh, std::vector<Run>& runs, bool mergeWithLast) {
+void MeshPass::addInstance(const RenderItem& item, const GpuMesh* mesh, std::vector<Run>& runs, bool mergeWithLast,
+                           float surface) {
     float normals[9];
     bool mirrored = normalMatrix(item.world, normals) < 0;
     int index = static_cast<int>(instances_.size() / kFloatsPerInstance);
     instances_.insert(instances_.end(), item.world.m, item.world.m + 16);
     instances_.insert(instances_.end(), normals, normals + 9);
     const Color& c = item.material.color;
-    instances_.insert(instances_.end(), {c.r, c.g, c.b, c.a, item.material.unlit ? 1.f : 0.f});
+    instances_.insert(instances_.end(), {c.r, c.g, c.b, c.a, item.material.unlit ? 1.f : 0.f, surface});
     if (mergeWithLast && !runs.empty() && runs.back().mesh == mesh && runs.back().mirrored == mirrored &&
         runs.back().first + runs.back().count == index) {
         ++runs.back().count;
@@ -77,12 +81,12 @@ void MeshPass::drawRun(const Run& run) {
     for (int col = 0; col < 4; ++col) attribute(2 + col, 4, col * 4);
     for (int col = 0; col < 3; ++col) attribute(6 + col, 3, 16 + col * 3);
     attribute(9, 4, 25);
-    attribute(10, 1, 29);
+    attribute(10, 2, 29);
     gl_.DrawElementsInstanced(GL_TRIANGLES, run.mesh->indexCount, GL_UNSIGNED_INT, nullptr, run.count);
     ++drawCalls_;
 }
 
-void MeshPass::draw(const RenderView& view, const SceneLighting& light) {
+void MeshPass::draw(const RenderView& view, const SceneLighting& light, int textureLimit) {
     drawCalls_ = 0;
     objects_ = 0;
     instances_.clear();
@@ -103,8 +107,11 @@ void MeshPass::draw(const RenderView& view, const SceneLighting& light) {
     std::stable_sort(seeThrough.begin(), seeThrough.end(),
                      [&](auto& a, auto& b) { return depth(a.second) > depth(b.second); });
     std::vector<Run> opaqueRuns, seeThroughRuns;
-    for (auto& [gpu, item] : opaque) addInstance(*item, gpu, opaqueRuns, true);
-    for (auto& [gpu, item] : seeThrough) addInstance(*item, gpu, seeThroughRuns, true);
+    auto surfaceOf = [&](const RenderItem* i) {
+        return view.surfaces ? static_cast<float>(view.surfaces->find(i->material.texture)) : 0.0f;
+    };
+    for (auto& [gpu, item] : opaque) addInstance(*item, gpu, opaqueRuns, true, surfaceOf(item));
+    for (auto& [gpu, item] : seeThrough) addInstance(*item, gpu, seeThroughRuns, true, surfaceOf(item));
     objects_ = static_cast<int>(opaque.size() + seeThrough.size());
     if (instances_.empty()) return;
 
@@ -119,6 +126,10 @@ void MeshPass::draw(const RenderView& view, const SceneLighting& light) {
     gl_.Uniform3f(uFogColor_, fogColour.r, fogColour.g, fogColour.b);
     FogRange fog = fogRangeFor(view.farClip);
     gl_.Uniform2f(uFogRange_, fog.start, fog.end);
+    gl_.ActiveTexture(GL_TEXTURE0);
+    surfaces_.bind(view.surfaces, textureLimit);
+    gl_.Uniform1i(uSurfaces_, 0);
+    gl_.Uniform1fv(uSurfaceMetres_, static_cast<GLsizei>(surfaces_.metres().size()), surfaces_.metres().data());
     gl_.BindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
     gl_.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances_.size() * sizeof(float)), instances_.data(),
                    GL_STREAM_DRAW);

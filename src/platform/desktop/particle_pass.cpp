@@ -50,20 +50,27 @@ bool ParticlePass::init(GlslDialect dialect, std::string& error) {
 void ParticlePass::draw(const RenderView& view, float share) {
     drawn_ = 0;
     vertices_.clear();
-    for (const ParticleBatch& batch : view.particles) {
-        if (!batch.particles) continue;
-        const auto& list = *batch.particles;
-        for (std::size_t i = 0; i < list.size(); ++i) {
-            if (!particleChosen(i, share)) continue;
-            const Particle& p = list[i];
-            float fade = p.life > 0 ? 1 - p.age / p.life : 0;
-            if (fade <= 0) continue;
-            float alpha = batch.color.a * fade;
-            for (const auto& c : kCorners)
-                vertices_.insert(vertices_.end(), {p.position.x, p.position.y, p.position.z, c[0], c[1], p.size,
-                                                   batch.color.r, batch.color.g, batch.color.b, alpha});
-            ++drawn_;
+    // Blended ones first, then the glowing ones, each in one draw.
+    std::size_t blendedFloats = 0;
+    for (bool additive : {false, true}) {
+        for (const ParticleBatch& batch : view.particles) {
+            if (!batch.particles || batch.additive != additive) continue;
+            const auto& list = *batch.particles;
+            for (std::size_t i = 0; i < list.size(); ++i) {
+                if (!particleChosen(i, share)) continue;
+                const Particle& p = list[i];
+                float t = p.life > 0 ? p.age / p.life : 1;
+                if (t >= 1) continue;
+                Color c = lerp(batch.color, batch.endColor, t);
+                float alpha = c.a * (1 - t);
+                float size = p.size * (1 + (batch.growth - 1) * t);
+                for (const auto& k : kCorners)
+                    vertices_.insert(vertices_.end(),
+                                     {p.position.x, p.position.y, p.position.z, k[0], k[1], size, c.r, c.g, c.b, alpha});
+                ++drawn_;
+            }
         }
+        if (!additive) blendedFloats = vertices_.size();
     }
     if (drawn_ == 0) return;
 
@@ -86,8 +93,12 @@ void ParticlePass::draw(const RenderView& view, float share) {
     gl_.DepthMask(GL_FALSE);
     gl_.Disable(GL_CULL_FACE);
     gl_.Enable(GL_BLEND);
+    const auto blended = static_cast<GLsizei>(blendedFloats / kFloatsPerVertex);
+    const auto all = static_cast<GLsizei>(vertices_.size() / kFloatsPerVertex);
     gl_.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    gl_.DrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertices_.size() / kFloatsPerVertex));
+    if (blended > 0) gl_.DrawArrays(GL_TRIANGLES, 0, blended);
+    gl_.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
+    if (all > blended) gl_.DrawArrays(GL_TRIANGLES, blended, all - blended);
     gl_.DepthMask(GL_TRUE);
     gl_.Disable(GL_BLEND);
     gl_.BindVertexArray(0);

@@ -9,7 +9,8 @@ bool SceneRenderer::init(GlslDialect dialect, std::string& error) {
     return meshes_.init(dialect, error) && particles_.init(dialect, error);
 }
 
-void SceneRenderer::draw(const RenderView& view, const RenderQuality& quality, int windowWidth, int windowHeight) {
+void SceneRenderer::draw(const RenderView& view, const RenderQuality& quality, int windowWidth, int windowHeight,
+                         int textureLimit) {
     stats_ = {};
     gl_.BindFramebuffer(GL_FRAMEBUFFER, 0);
     gl_.Disable(GL_SCISSOR_TEST);
@@ -33,7 +34,7 @@ void SceneRenderer::draw(const RenderView& view, const RenderQuality& quality, i
     gl_.ClearColor(bg.r, bg.g, bg.b, 1);
     gl_.DepthMask(GL_TRUE);
     gl_.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    meshes_.draw(view, lighting_);
+    meshes_.draw(view, lighting_, textureLimit);
     particles_.draw(view, quality.particleShare);
     if (offscreen) target_.presentTo(windowWidth, windowHeight);
     gl_.Viewport(0, 0, windowWidth, windowHeight);

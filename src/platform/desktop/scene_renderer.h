@@ -24,7 +24,8 @@ public:
     explicit SceneRenderer(const GlApi& gl) : gl_(gl), meshes_(gl), particles_(gl), target_(gl) {}
     bool init(GlslDialect dialect, std::string& error);
     // Leaves the window's framebuffer bound with the scene in it.
-    void draw(const RenderView& view, const RenderQuality& quality, int windowWidth, int windowHeight);
+    void draw(const RenderView& view, const RenderQuality& quality, int windowWidth, int windowHeight,
+              int textureLimit = 0);
     void endFrame() { meshes_.endFrame(); }
 
     SceneLighting& lighting() { return lighting_; }

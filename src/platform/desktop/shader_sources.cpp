@@ -2,7 +2,9 @@
 
 namespace st::shaders {
 
-// One draw per mesh: each instance brings its own matrices and material.
+// One draw per mesh: each instance brings its own matrices and material;
+// each vertex its colour and surface. The surface texture is projected in
+// the object's own space, so it stays put on a moving car.
 const char* const kMeshVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -14,19 +16,27 @@ layout(location = 6) in vec3 aNormal0;
 layout(location = 7) in vec3 aNormal1;
 layout(location = 8) in vec3 aNormal2;
 layout(location = 9) in vec4 aColor;
-layout(location = 10) in float aUnlit;
+layout(location = 10) in vec2 aUnlitSurface;
+layout(location = 11) in vec4 aVertexColor;
+layout(location = 12) in float aVertexSurface;
 uniform mat4 uViewProjection;
 out vec3 vNormal;
 out vec3 vWorld;
-flat out vec4 vColor;
+out vec4 vColor;
+out vec3 vLocal;
+out vec3 vLocalNormal;
 flat out float vUnlit;
+flat out float vSurface;
 void main() {
     mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
     vec4 world = model * vec4(aPosition, 1.0);
     vWorld = world.xyz;
     vNormal = mat3(aNormal0, aNormal1, aNormal2) * aNormal;
-    vColor = aColor;
-    vUnlit = aUnlit;
+    vColor = aColor * aVertexColor;
+    vUnlit = aUnlitSurface.x;
+    vSurface = aVertexSurface > 0.5 ? aVertexSurface : aUnlitSurface.y;
+    vLocal = aPosition * vec3(length(aModel0.xyz), length(aModel1.xyz), length(aModel2.xyz));
+    vLocalNormal = aNormal;
     gl_Position = uViewProjection * world;
 }
 )";
@@ -34,20 +44,34 @@ void main() {
 const char* const kMeshFragment = R"(
 in vec3 vNormal;
 in vec3 vWorld;
-flat in vec4 vColor;
+in vec4 vColor;
+in vec3 vLocal;
+in vec3 vLocalNormal;
 flat in float vUnlit;
+flat in float vSurface;
 uniform vec3 uTowardLight;
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
 uniform vec3 uCameraPosition;
 uniform vec3 uFogColor;
 uniform vec2 uFogRange;
+uniform mediump sampler2DArray uSurfaces;
+uniform float uSurfaceMetres[32];
 layout(location = 0) out vec4 fragColor;
 void main() {
+    vec3 paint = vec3(1.0);
+    if (vSurface > 0.5) {
+        int layer = int(vSurface + 0.5);
+        vec3 an = abs(vLocalNormal);
+        vec2 uv = an.x >= an.y && an.x >= an.z ? vec2(vLocal.z, -vLocal.y)
+                : (an.y >= an.z ? vLocal.xz : vec2(vLocal.x, -vLocal.y));
+        paint = texture(uSurfaces, vec3(uv / uSurfaceMetres[layer], float(layer - 1))).rgb;
+    }
+    vec3 base = vColor.rgb * paint;
     vec3 n = normalize(vNormal);
     float diffuse = max(dot(n, uTowardLight), 0.0);
-    vec3 lit = vColor.rgb * (uAmbient + uLightColor * diffuse);
-    vec3 colour = min(mix(lit, vColor.rgb, vUnlit), vec3(1.0));
+    vec3 lit = base * (uAmbient + uLightColor * diffuse);
+    vec3 colour = min(mix(lit, base, vUnlit), vec3(1.0));
     float d = distance(vWorld, uCameraPosition);
     float fog = clamp((d - uFogRange.x) / max(uFogRange.y - uFogRange.x, 0.001), 0.0, 1.0);
     fragColor = vec4(mix(colour, uFogColor, fog), clamp(vColor.a, 0.0, 1.0));

@@ -1,7 +1,11 @@
 #pragma once
 // Triangle meshes with a local bounding box. Triangles wind clockwise when
 // seen from outside, so in the engine's left-handed space the front faces
-// are the clockwise ones on screen (OpenGL: glFrontFace(GL_CW)).
+// are the clockwise ones on screen (OpenGL: glFrontFace(GL_CW)). A vertex
+// may carry a colour, which multiplies its material's colour, and a surface:
+// a layer of the engine's surface textures (SurfaceLibrary), painted on by
+// projecting the object's own space onto the face; 0 leaves it to the
+// material's texture.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -9,6 +13,7 @@
 
 #include "platform/engine/bounds.h"
 #include "platform/engine/math.h"
+#include "platform/media/color.h"
 
 namespace st {
 
@@ -19,6 +24,8 @@ struct Mesh {
     std::vector<Vec3> vertices;
     std::vector<Vec3> normals;             // one per vertex
     std::vector<std::uint32_t> triangles;  // three indices per triangle
+    std::vector<Color> colors;             // none, or one per vertex
+    std::vector<std::uint8_t> surfaces;    // none, or one per vertex
     Bounds bounds;
 
     void recalculateBounds();

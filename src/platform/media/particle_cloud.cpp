@@ -28,8 +28,10 @@ void ParticleCloud::spawn(const ParticleSettings& s, Vec3 origin, Quat rotation,
 
 void ParticleCloud::step(const ParticleSettings& s, float dt, bool emitting, Vec3 origin, Quat rotation,
                          Vec3 scale) {
+    const float keep = s.drag > 0 ? std::max(0.0f, 1 - s.drag * dt) : 1.0f;
     for (Particle& p : particles_) {
         p.age += dt;
+        p.velocity = p.velocity * keep;
         p.velocity.y -= s.gravity * dt;
         p.position += p.velocity * dt;
     }

@@ -4,6 +4,7 @@
 // axis, pulled by gravity, fading over their life. Uses its own small random
 // source, so effects never shift the game's draws.
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "platform/engine/math.h"
@@ -29,6 +30,12 @@ struct ParticleSettings {
     float spawnRadius = 0;  // particles start within this radius (scaled by the object's scale)
     int maxParticles = 200;
     Color color = Color::white();
+    // How a particle looks at the end of its life (fading out on the way, as
+    // always): its colour, and its size as a multiple of the size at birth.
+    std::optional<Color> endColor;
+    float growth = 1;
+    float drag = 0;         // share of the speed lost per second
+    bool additive = false;  // glows: adds its light to what is behind it
 };
 
 class ParticleCloud {

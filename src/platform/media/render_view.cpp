@@ -4,6 +4,7 @@
 #include "platform/media/camera.h"
 #include "platform/media/particle_emitter.h"
 #include "platform/media/particle_system.h"
+#include "platform/media/surface_library.h"
 
 namespace st {
 
@@ -12,6 +13,10 @@ static Camera* viewCamera(Engine& engine) {
     for (Camera* c : engine.findObjectsOfType<Camera>())
         if (c->enabled()) return c;
     return nullptr;
+}
+
+static ParticleBatch batchOf(const ParticleCloud& cloud, const ParticleSettings& s) {
+    return {&cloud.particles(), s.color, s.endColor.value_or(s.color), s.growth, s.additive};
 }
 
 static void collect(Scene& scene, RenderView& view) {
@@ -24,11 +29,9 @@ static void collect(Scene& scene, RenderView& view) {
                 {Mat4::trs(t.position(), t.rotation(), t.lossyScale()), r->mesh.get(), r->material, o});
         }
         for (ParticleSystem* p : o->getComponents<ParticleSystem>())
-            if (p->enabled() && !p->cloud().particles().empty())
-                view.particles.push_back({&p->cloud().particles(), p->settings.color});
+            if (p->enabled() && !p->cloud().particles().empty()) view.particles.push_back(batchOf(p->cloud(), p->settings));
         for (ParticleEmitter* p : o->getComponents<ParticleEmitter>())
-            if (p->enabled() && !p->cloud().particles().empty())
-                view.particles.push_back({&p->cloud().particles(), p->settings.color});
+            if (p->enabled() && !p->cloud().particles().empty()) view.particles.push_back(batchOf(p->cloud(), p->settings));
     }
 }
 
@@ -42,6 +45,7 @@ RenderView collectRenderView(Engine& engine) {
         view.clearColor = cam->backgroundColor;
         view.farClip = cam->farClipPlane;
     }
+    view.surfaces = engine.findSystem<SurfaceLibrary>();
     collect(engine.activeScene(), view);
     collect(engine.keptScene(), view);
     return view;

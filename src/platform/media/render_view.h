@@ -26,7 +26,12 @@ struct RenderItem {
 struct ParticleBatch {
     const std::vector<Particle>* particles = nullptr;  // world space
     Color color;
+    Color endColor;      // the colour at the end of a particle's life
+    float growth = 1;    // its size at the end, as a multiple of its size at birth
+    bool additive = false;
 };
+
+class SurfaceLibrary;
 
 struct RenderView {
     bool hasCamera = false;
@@ -37,6 +42,7 @@ struct RenderView {
     float farClip = 1000;
     std::vector<RenderItem> items;
     std::vector<ParticleBatch> particles;
+    SurfaceLibrary* surfaces = nullptr;  // the textures meshes and materials name, if any
 };
 
 // The pointers stay valid until the next frame of the engine runs.
