@@ -168,7 +168,7 @@ MeshPtr bodyMesh(const Species& sp) {
 MeshPtr thighMesh(const Species& sp, float reach) {
     MeshBuilder b;
     b.paint(sp.body, sp.skin == kMetal ? kMetal : sp.skin);
-    const float r = 0.045f * sp.legThickness;
+    const float r = 0.062f * sp.legThickness;
     b.rod({}, {reach, kKneeRise, 0}, r, 6);
     b.paint(sp.joints);
     b.sphere({reach, kKneeRise, 0}, Vec3{1, 1, 1} * (r * 1.45f), 4, 6);
@@ -177,12 +177,16 @@ MeshPtr thighMesh(const Species& sp, float reach) {
 
 MeshPtr shinMesh(const Species& sp, float reach, float drop) {
     MeshBuilder b;
-    const float r = 0.038f * sp.legThickness;
+    const float r = 0.052f * sp.legThickness;
     b.paint(sp.body, sp.skin == kMetal ? kMetal : sp.skin);
-    Vec3 mid{reach * 0.45f, -drop * 0.35f, 0};
+    Vec3 mid{reach * 0.45f, -drop * 0.35f, 0}, foot{reach, -drop, 0};
     b.rod({}, mid, r, 6);
-    if (sp.pattern == Marking::Cross || sp.pattern == Marking::Bands) b.paint(sp.joints);
-    b.rod(mid, {reach, -drop, 0}, r * 0.8f, 6);
+    b.rod(mid, foot, r * 0.8f, 6);
+    if (sp.pattern == Marking::Cross || sp.pattern == Marking::Bands) {
+        // A pale band round the middle of the shin.
+        b.paint(sp.joints);
+        b.rod(mid * 0.8f, mid * 1.1f, r * 1.12f, 6);
+    }
     return b.build("SpiderShin");
 }
 
