@@ -23,12 +23,16 @@ void UiRect::stretchToParent(Offsets inset) {
 }
 
 Canvas* canvasOf(const GameObject& obj) {
-    return obj.getComponentInParent<Canvas>();
+    Canvas* outermost = nullptr;
+    for (const Transform* t = &obj.transform(); t; t = t->parent())
+        if (Canvas* c = t->gameObject().getComponent<Canvas>()) outermost = c;
+    return outermost;
 }
 
 Rect referenceRectOf(const GameObject& obj) {
-    if (const Canvas* c = obj.getComponent<Canvas>()) return c->referenceRect();
     const Transform* parent = obj.transform().parent();
+    const bool outermost = !parent || !canvasOf(parent->gameObject());
+    if (const Canvas* c = obj.getComponent<Canvas>(); c && outermost) return c->referenceRect();
     Rect parentRect = parent ? referenceRectOf(parent->gameObject()) : Rect{};
     if (const UiRect* r = obj.getComponent<UiRect>()) return r->rectIn(parentRect);
     return parentRect;

@@ -33,7 +33,9 @@ public:
     Rect rectIn(const Rect& parent) const;
 };
 
-// The canvas an object belongs to (its own or its nearest parent's).
+// The canvas an object belongs to: the outermost one on it or its parents. A
+// canvas inside another is placed like any widget object of the outer one and
+// only shows or hides its part.
 Canvas* canvasOf(const GameObject& obj);
 // The object's rectangle in reference units of its canvas.
 Rect referenceRectOf(const GameObject& obj);

@@ -14,6 +14,8 @@ UiSystem::UiSystem(std::shared_ptr<FontLibrary> fonts)
 // Depth first from a canvas, carrying the parent's rectangle down.
 static void collect(GameObject& obj, const Rect& parent, float scale, std::vector<UiSystem::Placed>& out) {
     if (obj.destroyed() || !obj.activeInHierarchy()) return;
+    // A canvas inside another shows its part only while it is switched on.
+    if (const Canvas* nested = obj.getComponent<Canvas>(); nested && !nested->enabled()) return;
     Rect r = parent;
     for (const auto& c : obj.components()) {
         if (c->destroyed()) continue;

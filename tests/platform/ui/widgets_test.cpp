@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "platform/engine/engine.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
@@ -131,6 +133,29 @@ TEST_F(WidgetsTest, HiddenOffAndCoveredButtonsDoNothing) {
     panel.setActive(false);
     EXPECT_TRUE(driver.click("PLAY"));
     EXPECT_EQ(menu.calls, std::vector<std::string>{"Play"});
+}
+
+TEST_F(WidgetsTest, ASwitchedOffCanvasInsideAnotherHidesWhatItHolds) {
+    GameObject& stick = widgetObject("Stick", {10, 300, 150, 150});
+    Canvas& stickCanvas = stick.addComponent<Canvas>();
+    Button& pad = button("Pad", {0, 0, 150, 150}, "PAD");
+    pad.gameObject().transform().setParent(&stick.transform(), false);
+    pad.onClick.bind(menu, &MenuStub::Play);
+    Button& play = button("PlayButton", {300, 10, 100, 40}, "PLAY");
+    engine.frame();
+    EXPECT_TRUE(driver.click("PAD"));
+    EXPECT_EQ(pad.screenRect(), (Rect{20, 600, 300, 300})) << "placed inside the outer canvas";
+
+    stickCanvas.setEnabled(false);
+    engine.frame();
+    auto shown = ui.shownWidgets(engine);
+    EXPECT_EQ(std::count(shown.begin(), shown.end(), &pad), 0);
+    EXPECT_EQ(std::count(shown.begin(), shown.end(), &play), 1) << "the rest of the outer canvas stays";
+    EXPECT_FALSE(driver.click("PAD"));
+    engine.input().pointerDown(170, 750);  // where the pad was
+    engine.input().pointerUp(170, 750);
+    engine.frame();
+    EXPECT_EQ(menu.calls, std::vector<std::string>{"Play"}) << "one tap while it was shown";
 }
 
 TEST_F(WidgetsTest, PressAndReleaseMustBeOnTheSameButton) {
