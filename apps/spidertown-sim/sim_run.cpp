@@ -12,11 +12,16 @@ namespace st::sim {
 
 namespace {
 
-std::unique_ptr<Engine> buildEngine(const SimOptions& options) {
+// Every log line goes to `out` as it is written; `wrote` says some did.
+std::unique_ptr<Engine> buildEngine(const SimOptions& options, std::ostream& out, bool& wrote) {
     EngineConfig config;
     config.seed = options.seed;
     config.prefsPath = options.prefsPath;
     config.echoLog = false;
+    config.onLogLine = [&out, &wrote](const LogLine& line) {
+        writeLine(out, logLineJson(line));
+        wrote = true;
+    };
     config.fixedFramesPerSecond = options.fps;
     auto engine = std::make_unique<Engine>(std::move(config));
     installHeadlessSystems(*engine);
@@ -34,19 +39,12 @@ void applyPresets(Engine& engine, const std::vector<PrefEntry>& presets) {
     }
 }
 
-// The log lines not printed yet; true if there were any.
-bool printLogLines(std::ostream& out, const Log& log, std::size_t& printed) {
-    const auto& lines = log.lines();
-    bool any = printed < lines.size();
-    for (; printed < lines.size(); ++printed) writeLine(out, logLineJson(lines[printed]));
-    return any;
-}
-
 }  // namespace
 
 int runSimulation(const SimOptions& options, std::ostream& out, const volatile std::sig_atomic_t& stop,
                   std::string& error) {
-    std::unique_ptr<Engine> engine = buildEngine(options);
+    bool wrote = false;
+    std::unique_ptr<Engine> engine = buildEngine(options, out, wrote);
     if (!engine->hasScene(options.scene)) {
         error = "unknown scene '" + options.scene + "'; known:";
         for (const auto& n : engine->sceneRegistry().names()) error += " '" + n + "'";
@@ -54,7 +52,6 @@ int runSimulation(const SimOptions& options, std::ostream& out, const volatile s
     }
     applyPresets(*engine, options.presets);
 
-    std::size_t printed = 0;
     ScriptPlayer player(options.script);
     engine->loadScene(options.scene);
     std::string scene = engine->activeScene().name();
@@ -64,14 +61,14 @@ int runSimulation(const SimOptions& options, std::ostream& out, const volatile s
         player.applyDue(*engine, engine->time().unscaledTime);
         engine->frame();
         // Flushed as they come, so a long run shows its progress through a pipe.
-        if (printLogLines(out, engine->log(), printed)) out.flush();
+        if (wrote) out.flush();
+        wrote = false;
         // A line whenever another scene becomes active (a level, back to the menu).
         if (engine->activeScene().name() != scene) {
             scene = engine->activeScene().name();
             writeLine(out, sceneJson(*engine));
         }
     }
-    printLogLines(out, engine->log(), printed);
     if (options.dumpLabels) writeLine(out, labelsJson(*engine));
     engine->prefs().flush();
     writeLine(out, prefsJson(engine->prefs()));

@@ -41,6 +41,7 @@ protected:
     void SetUp() override {
         EngineConfig config;
         config.echoLog = false;
+        config.keptLogLines = 1000;  // the test reads the log
         engine = std::make_unique<Engine>(std::move(config));
         installUi(*engine);
         installGui(*engine);

@@ -25,6 +25,7 @@ const fs::path kLevels = SPIDERTOWN_SOURCE_LEVELS;
 EngineConfig quiet() {
     EngineConfig c;
     c.echoLog = false;
+    c.keptLogLines = 1000;  // the test reads the log
     return c;
 }
 

@@ -36,6 +36,7 @@ protected:
         if (!desktop) GTEST_SKIP() << "no OpenGL here: " << error;
         EngineConfig config;
         config.echoLog = false;
+        config.keptLogLines = 1000;  // the test reads the log
         config.prefsPath = (dir_ / "prefs.sqlite").string();
         engine = std::make_unique<Engine>(std::move(config));
         ASSERT_TRUE(desktop->install(*engine, error)) << error;

@@ -14,6 +14,7 @@ namespace {
 EngineConfig quiet() {
     EngineConfig c;
     c.echoLog = false;
+    c.keptLogLines = 1000;  // the test reads the log
     return c;
 }
 

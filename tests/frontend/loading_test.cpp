@@ -14,6 +14,7 @@ protected:
     Engine engine{[] {
         EngineConfig c;
         c.echoLog = false;
+        c.keptLogLines = 1000;  // the test reads the log
         return c;
     }()};
     Ref<Slider> bar;

@@ -58,6 +58,7 @@ protected:
     void SetUp() override {
         EngineConfig config;
         config.echoLog = false;
+        config.keptLogLines = 1000;  // the test reads the log
         engine = std::make_unique<Engine>(std::move(config));
         screen = &engine->addSystem(std::make_unique<Screen>());
         audio = &installMedia(*engine);

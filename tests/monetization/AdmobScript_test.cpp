@@ -19,6 +19,7 @@ protected:
     AdvertisingManager() {
         EngineConfig config;
         config.echoLog = false;
+        config.keptLogLines = 1000;  // the test reads the log
         engine = std::make_unique<Engine>(std::move(config));
         ads = &engine->addSystem(std::make_unique<RecordingVideoAds>(&engine->log()));
         engine->sceneRegistry().add("menu", [](Scene& s) {
@@ -149,6 +150,7 @@ TEST_F(AdvertisingManager, NothingToShowMeansNoAdvertisementAndNoCooldown) {
         SCOPED_TRACE(c.what);
         EngineConfig config;
         config.echoLog = false;
+        config.keptLogLines = 1000;  // the test reads the log
         Engine e(std::move(config));
         RecordingVideoAds* service = nullptr;
         if (c.withService) {

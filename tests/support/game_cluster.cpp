@@ -48,6 +48,7 @@ ClusterGame& GameCluster::addGame(const std::string& player, GameSetup setup) {
     config.seed = setup.seed ? setup.seed : games_.size() + 1;
     config.prefsPath = setup.prefsPath;
     config.echoLog = false;
+    config.keptLogLines = 1000;  // tests read the games' logs
     config.clock = std::make_unique<ClusterClock>(net_, frameSeconds_);
     auto engine = std::make_unique<Engine>(std::move(config));
     Engine& e = *engine;

@@ -14,9 +14,9 @@ void Component::setEnabled(bool on) {
     enabled_ = on;
     if (!awakened_ || destroyed_ || !owner_->activeInHierarchy()) return;
     if (on)
-        engine().componentEnabled(*this);
+        engine().componentEnabled(*this, {});
     else
-        engine().componentDisabled(*this);
+        engine().componentDisabled(*this, {});
 }
 
 void Component::invoke(const std::string& name, float delay, std::function<void()> fn) {

@@ -8,6 +8,8 @@ namespace st {
 Engine::Engine(EngineConfig config) : config_(std::move(config)), random_(config_.seed) {
     clock_ = config_.clock ? std::move(config_.clock) : std::make_unique<FixedClock>(config_.fixedFramesPerSecond);
     log_.setEchoToStderr(config_.echoLog);
+    log_.keepLines(config_.keptLogLines);
+    log_.setListener(std::move(config_.onLogLine));
     log_.setStamp([this](LogLine& line) {
         line.gameTime = time_.time;
         line.frame = time_.frameCount;
@@ -161,28 +163,22 @@ void Engine::purgeDestroyed() {
 
 // ------------------------------------------------------------- lifecycle
 
-void Engine::componentAttached(Component& c) {
-    if (!c.owner_->activeInHierarchy() || c.awakened_) return;
-    c.awakened_ = true;
-    behaviours_.push_back(&c);
-    c.awake();
-    if (c.enabled_ && !c.destroyed_ && c.owner_->activeInHierarchy()) componentEnabled(c);
-}
+void Engine::componentAttached(Component& c, LifecycleKey) { wake(c); }
 
-void Engine::objectActivated(GameObject& obj) {
+void Engine::objectActivated(GameObject& obj, LifecycleKey) {
     for (std::size_t i = 0; i < obj.components_.size(); ++i) {
         Component& c = *obj.components_[i];
         if (c.destroyed_) continue;
         if (!c.awakened_) {
-            componentAttached(c);
+            wake(c);
         } else if (c.enabled_) {
-            componentEnabled(c);
+            enable(c);
         }
         if (!obj.activeInHierarchy()) return;  // switched off again by a component
     }
 }
 
-void Engine::objectDeactivated(GameObject& obj) {
+void Engine::objectDeactivated(GameObject& obj, LifecycleKey) {
     // Index loop with a held copy: a hook may add components.
     for (std::size_t i = 0; i < obj.components_.size(); ++i) {
         auto c = obj.components_[i];
@@ -192,15 +188,25 @@ void Engine::objectDeactivated(GameObject& obj) {
     }
 }
 
-void Engine::componentEnabled(Component& c) {
+void Engine::componentEnabled(Component& c, LifecycleKey) { enable(c); }
+
+void Engine::componentDisabled(Component& c, LifecycleKey) { c.onDisable(); }
+
+void Engine::wake(Component& c) {
+    if (!c.owner_->activeInHierarchy() || c.awakened_) return;
+    c.awakened_ = true;
+    behaviours_.push_back(&c);
+    c.awake();
+    if (c.enabled_ && !c.destroyed_ && c.owner_->activeInHierarchy()) enable(c);
+}
+
+void Engine::enable(Component& c) {
     c.onEnable();
     if (!c.started_ && !c.startQueued_) {
         c.startQueued_ = true;
         pendingStarts_.push_back(&c);
     }
 }
-
-void Engine::componentDisabled(Component& c) { c.onDisable(); }
 
 // -------------------------------------------------------------- objects
 

@@ -29,10 +29,24 @@
 
 namespace st {
 
+// Opens the engine's lifecycle entry points to the object model alone: game
+// code switches objects and components with setActive, setEnabled and
+// addComponent, and cannot fire a hook (onEnable, awake ...) by itself.
+class LifecycleKey {
+    friend class Component;
+    friend class GameObject;
+    friend class Scene;
+    LifecycleKey() {}
+};
+
 struct EngineConfig {
     std::uint64_t seed = 1;
     std::string prefsPath = ":memory:";
     bool echoLog = true;
+    // Log lines kept for reading back (tests); 0, as in the game, keeps none.
+    std::size_t keptLogLines = 0;
+    // Called with every log line from the start (the headless runner prints them).
+    std::function<void(const LogLine&)> onLogLine;
     double fixedFramesPerSecond = 60;  // used when no clock is given
     std::unique_ptr<Clock> clock;      // default: a fixed clock at fixedFramesPerSecond
 };
@@ -125,12 +139,12 @@ public:
     // The application goes to the background: everything is written out.
     void pause();
 
-    // --- called by objects and components ---
-    void componentAttached(Component& c);
-    void objectActivated(GameObject& obj);
-    void objectDeactivated(GameObject& obj);
-    void componentEnabled(Component& c);
-    void componentDisabled(Component& c);
+    // --- reported by objects, components and scenes ---
+    void componentAttached(Component& c, LifecycleKey);
+    void objectActivated(GameObject& obj, LifecycleKey);
+    void objectDeactivated(GameObject& obj, LifecycleKey);
+    void componentEnabled(Component& c, LifecycleKey);
+    void componentDisabled(Component& c, LifecycleKey);
 
 private:
     // Index loop: a hook may add a system (physics is made on first use).
@@ -138,6 +152,8 @@ private:
     void forEachSystem(F&& f) {
         for (std::size_t i = 0; i < systems_.size(); ++i) f(*systems_[i]);
     }
+    void wake(Component& c);    // awake, then onEnable when it is on
+    void enable(Component& c);  // onEnable, and start queued once
     void runPendingStarts();
     void fixedSteps();
     void endOfFrame();

@@ -30,9 +30,9 @@ void GameObject::refreshActive() {
     activeInHierarchy_ = now;
     if (born_ && !destroyed_) {
         if (now)
-            engine().objectActivated(*this);
+            engine().objectActivated(*this, {});
         else
-            engine().objectDeactivated(*this);
+            engine().objectDeactivated(*this, {});
     }
     // Children follow; copy the list, since a component may re-parent.
     std::vector<Transform*> kids = transform_.children();
@@ -42,7 +42,7 @@ void GameObject::refreshActive() {
 void GameObject::attach(std::shared_ptr<Component> c) {
     c->owner_ = this;
     components_.push_back(c);
-    if (born_ && !destroyed_) engine().componentAttached(*c);
+    if (born_ && !destroyed_) engine().componentAttached(*c, {});
 }
 
 bool GameObject::deliver(const std::string& name, const MessageArgs& args) {

@@ -21,7 +21,7 @@ GameObject& Scene::createObject(const std::string& name, GameObject* parent) {
         unborn_.push_back(&ref);
     } else {
         ref.born_ = true;
-        if (ref.activeInHierarchy()) engine_.objectActivated(ref);
+        if (ref.activeInHierarchy()) engine_.objectActivated(ref, {});
     }
     return ref;
 }
@@ -38,7 +38,7 @@ void Scene::birthPending() {
         held.push_back(o->shared_from_this());
     }
     for (auto& o : held)
-        if (!o->destroyed() && o->activeInHierarchy()) engine_.objectActivated(*o);
+        if (!o->destroyed() && o->activeInHierarchy()) engine_.objectActivated(*o, {});
 }
 
 Scene::BuildScope::BuildScope(Scene& s) : scene_(s) { ++scene_.buildDepth_; }

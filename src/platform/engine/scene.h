@@ -65,11 +65,10 @@ public:
         Scene& scene_;
     };
 
-    // Wakes every unborn object (called when a build ends).
-    void birthPending();
-
 private:
     friend class Engine;
+    // Wakes every unborn object (called when a build ends).
+    void birthPending();
     void adopt(std::shared_ptr<GameObject> obj);
     std::shared_ptr<GameObject> release(GameObject& obj);
     void removeDestroyed();

@@ -1,6 +1,7 @@
 #pragma once
 // Engine settings that the game reads and the options menu changes.
 #include <optional>
+#include "platform/engine/number_locale.h"
 
 namespace st {
 
@@ -13,6 +14,7 @@ struct EngineSettings {
     // The memory the device reports, in MB; unset: ask the OS (see below).
     // Tests and simulated phones set it.
     std::optional<int> systemMemoryMB;
+    NumberLocale numberLocale;  // digit groups in labels
 };
 
 // Physical memory of the device in megabytes, read from the OS.

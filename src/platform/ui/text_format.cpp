@@ -3,8 +3,6 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
-#include <locale>
-#include <mutex>
 #include <stdexcept>
 #include <vector>
 
@@ -12,15 +10,6 @@
 
 namespace st {
 namespace {
-
-std::mutex& localeMutex() {
-    static std::mutex m;
-    return m;
-}
-NumberLocale& currentLocale() {
-    static NumberLocale l;
-    return l;
-}
 
 // Decimal digits of |value| rounded to `decimals` places, halves away from zero.
 std::string fixedDigits(double value, int decimals) {
@@ -138,33 +127,6 @@ int precisionOf(std::string_view f, int fallback) {
 
 }  // namespace
 
-const NumberLocale& NumberLocale::current() {
-    std::lock_guard lock(localeMutex());
-    return currentLocale();
-}
-
-void NumberLocale::setCurrent(NumberLocale locale) {
-    std::lock_guard lock(localeMutex());
-    currentLocale() = std::move(locale);
-}
-
-NumberLocale NumberLocale::fromSystem() {
-    NumberLocale out;
-    try {
-        std::locale sys("");
-        const auto& np = std::use_facet<std::numpunct<char>>(sys);
-        std::string grouping = np.grouping();
-        if (!grouping.empty() && grouping[0] > 0 && np.thousands_sep() != '\0') {
-            out.groupSeparator = std::string(1, np.thousands_sep());
-            out.groupSize = grouping[0];
-            out.decimalSeparator = std::string(1, np.decimal_point());
-        }
-    } catch (const std::exception&) {
-        // An unknown system locale name: keep the English style.
-    }
-    return out;
-}
-
 std::string formatGeneral(double value) {
     return general(value, 15);
 }
@@ -175,15 +137,8 @@ std::string formatGeneral(int value) {
     return std::to_string(value);
 }
 
-std::string formatGrouped(double value) {
-    return formatGrouped(value, NumberLocale::current());
-}
 std::string formatGrouped(double value, const NumberLocale& locale) {
     return grouped(value, 0, locale);
-}
-
-std::string formatNumber(double value, std::string_view format) {
-    return formatNumber(value, format, NumberLocale::current());
 }
 
 std::string formatNumber(double value, std::string_view f, const NumberLocale& loc) {
@@ -215,7 +170,8 @@ std::string formatNumber(double value, std::string_view f, const NumberLocale& l
     }
 }
 
-std::string formatComposite(std::string_view pattern, std::initializer_list<double> args) {
+std::string formatComposite(std::string_view pattern, std::initializer_list<double> args,
+                            const NumberLocale& locale) {
     std::vector<double> values(args);
     std::string out;
     for (std::size_t i = 0; i < pattern.size(); ++i) {
@@ -239,7 +195,7 @@ std::string formatComposite(std::string_view pattern, std::initializer_list<doub
             auto [end, err] = std::from_chars(item.data(), item.data() + item.size(), index);
             if (err != std::errc() || end != item.data() + item.size() || index >= values.size())
                 throw std::invalid_argument("bad item index in format: " + std::string(pattern));
-            out += formatNumber(values[index], numberPattern);
+            out += formatNumber(values[index], numberPattern, locale);
             i = close;
         } else if (c == '}') {
             throw std::invalid_argument("unmatched } in format");

@@ -4,7 +4,7 @@
 //   formatComposite("{0:00}:{1:00}", {5, 7})  -> "05:07"
 //   formatComposite(":{1:00}", {2, 59})       -> ":59"
 //   formatGeneral(19.5f)                       -> "19.5" (shortest form, "-60" for negatives)
-//   formatGrouped(1234567)                     -> "1,234,567" (the current number locale)
+//   formatGrouped(1234567)                     -> "1,234,567" (English style unless a locale is given)
 //   toUpper("tarantula")                       -> "TARANTULA"
 //
 // Composite patterns hold items {index} or {index:format}; "{{" and "}}" are
@@ -17,24 +17,15 @@
 #include <string>
 #include <string_view>
 
+#include "platform/engine/number_locale.h"
+
 namespace st {
 
-struct NumberLocale {
-    std::string groupSeparator = ",";
-    int groupSize = 3;
-    std::string decimalSeparator = ".";
-
-    // The locale formatGrouped and the "N" format use unless told otherwise;
-    // English-style until the app sets another (for example fromSystem()).
-    static const NumberLocale& current();
-    static void setCurrent(NumberLocale locale);
-    // The process's system locale; English style when it has no grouping.
-    static NumberLocale fromSystem();
-};
-
-std::string formatComposite(std::string_view pattern, std::initializer_list<double> args);
-std::string formatNumber(double value, std::string_view format);
-std::string formatNumber(double value, std::string_view format, const NumberLocale& locale);
+// The locale is the engine's (EngineSettings::numberLocale) where the player's
+// own style matters; left out, English style.
+std::string formatComposite(std::string_view pattern, std::initializer_list<double> args,
+                            const NumberLocale& locale = {});
+std::string formatNumber(double value, std::string_view format, const NumberLocale& locale = {});
 
 // Shortest text that reads back as the same value, without trailing zeros;
 // very large or small magnitudes use an exponent ("1E+15", "1E-05").
@@ -43,8 +34,7 @@ std::string formatGeneral(float value);
 std::string formatGeneral(int value);
 
 // Whole number with digit groups and no decimals.
-std::string formatGrouped(double value);
-std::string formatGrouped(double value, const NumberLocale& locale);
+std::string formatGrouped(double value, const NumberLocale& locale = {});
 
 // Upper case for Latin (with its accented letters), Greek and Cyrillic text.
 std::string toUpper(std::string_view utf8);

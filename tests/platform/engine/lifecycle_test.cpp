@@ -5,6 +5,16 @@
 namespace st::test {
 namespace {
 
+// Game code reaches the lifecycle only through the object model; it cannot
+// report an enable, an activation or a new component to the engine itself.
+template <class E>
+concept CanReportEnable = requires(E& e, Component& c) { e.componentEnabled(c, {}); };
+template <class E>
+concept CanReportActivation = requires(E& e, GameObject& o) { e.objectActivated(o, {}); };
+template <class E>
+concept CanReportAttachment = requires(E& e, Component& c) { e.componentAttached(c, {}); };
+static_assert(!CanReportEnable<Engine> && !CanReportActivation<Engine> && !CanReportAttachment<Engine>);
+
 TEST(Lifecycle, CallsHooksInFrameOrder) {
     Journal j;  // outlives the engine, which still reports to it as it closes
     Engine engine(quietConfig());

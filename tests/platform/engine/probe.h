@@ -43,6 +43,7 @@ inline EngineConfig quietConfig(std::uint64_t seed = 1) {
     EngineConfig c;
     c.seed = seed;
     c.echoLog = false;
+    c.keptLogLines = 1000;  // the test reads the log
     return c;
 }
 

@@ -8,6 +8,7 @@ inline EngineConfig quietEngine(std::uint64_t seed = 1) {
     EngineConfig c;
     c.seed = seed;
     c.echoLog = false;
+    c.keptLogLines = 1000;  // the test reads the log
     return c;
 }
 

@@ -232,9 +232,11 @@ TEST(Udp, WithoutAnAddressTheGameRunsTheServiceItselfAndASecondGameShares) {
     settings.port = static_cast<std::uint16_t>(20000 + getpid() % 20000);
     EngineConfig quiet;
     quiet.echoLog = false;
+    quiet.keptLogLines = 1000;  // the test reads the log
     Engine first(std::move(quiet));
     EngineConfig quiet2;
     quiet2.echoLog = false;
+    quiet2.keptLogLines = 1000;  // the test reads the log
     Engine second(std::move(quiet2));
     RoomClient& a = first.addSystem(std::make_unique<RoomClient>(first, settings));
     RoomClient& b = second.addSystem(std::make_unique<RoomClient>(second, settings));

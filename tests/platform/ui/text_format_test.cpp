@@ -5,6 +5,8 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "platform/engine/engine.h"
+
 namespace st::test {
 namespace {
 
@@ -80,14 +82,20 @@ TEST(TextFormat, DigitGroupingWithoutDecimals) {
     NumberLocale german{".", 3, ","};
     EXPECT_EQ(formatGrouped(1234567, german), "1.234.567");
     EXPECT_EQ(formatNumber(1234.5, "N2", german), "1.234,50");
-    NumberLocale before = NumberLocale::current();
-    NumberLocale::setCurrent({"\xC2\xA0", 3, ","});  // a no-break space, as some locales group
-    EXPECT_EQ(formatGrouped(1234567),
+    EXPECT_EQ(formatComposite("{0:N1} pts", {1234.5}, german), "1.234,5 pts");
+    EXPECT_FALSE(NumberLocale::fromSystem().groupSeparator.empty());
+}
+
+TEST(TextFormat, EachEngineKeepsItsOwnNumberStyle) {
+    Engine english;
+    Engine spaced;
+    spaced.settings().numberLocale = {"\xC2\xA0", 3, ","};  // a no-break space, as some locales group
+    EXPECT_EQ(formatGrouped(1234567, spaced.settings().numberLocale),
               "1\xC2\xA0"
               "234\xC2\xA0"
               "567");
-    NumberLocale::setCurrent(before);
-    EXPECT_FALSE(NumberLocale::fromSystem().groupSeparator.empty());
+    EXPECT_EQ(formatGrouped(1234567, english.settings().numberLocale), "1,234,567");
+    EXPECT_EQ(formatGrouped(1234567), "1,234,567") << "no locale: English style";
 }
 
 TEST(TextFormat, OtherNumberFormats) {
