@@ -73,7 +73,7 @@ void menuskript::start() {
     const int skore = readPref(prefs, keys::kSkore);
     if (skore > 0 && bestskore)
         if (Label* label = bestskore->getComponentInChildren<Label>(true))
-            label->setText("BEST SCORE: " + formatGrouped(skore));
+            label->setText("BEST SCORE: " + formatGrouped(skore, engine().settings().numberLocale));
 
     if (slider) slider->setValue(readPref(prefs, keys::kXp));
     if (levelLabel) levelLabel->setText("LEVEL: " + std::to_string(readPref(prefs, keys::kLevel)));
