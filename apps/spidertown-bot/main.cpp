@@ -26,7 +26,15 @@ int main(int argc, char** argv) {
         ->capture_default_str();
     app.add_option("--game-version", o.gameVersion, "lobby to use")->capture_default_str();
     app.add_flag("--bare", o.bare, "talk to the bare ENet relay used as the benchmark's floor");
-    CLI11_PARSE(app, argc, argv);
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::CallForHelp& e) {
+        return app.exit(e);
+    } catch (const CLI::ParseError& e) {
+        // Bad arguments exit 2, as in the game and the runner.
+        std::cerr << "spidertown-bot: " << e.what() << "\n";
+        return 2;
+    }
 
     auto colon = server.rfind(':');
     if (colon == std::string::npos) {
