@@ -36,7 +36,7 @@ struct CameraView {
 };
 // The title view sees the spider in the middle of the town; the selection
 // view comes close, with the spider left of the level buttons.
-constexpr CameraView kTitleView{{0, 2.7f, -7.5f}, {0, 1.7f, 0}};
+constexpr CameraView kTitleView{{0, 2.5f, -7}, {0, 1.5f, 0}};
 constexpr CameraView kSelectionView{{2.1f, 2.1f, -5.3f}, {2.1f, 0.9f, 0}};
 
 // ---------- the world ----------
@@ -268,9 +268,9 @@ void buildLinks(MenuInterface& ui, GameObject& links) {
                         {"MoreGamesButton", "MORE GAMES", &menuskript::moregames}};
     float x = 0;
     for (const Link& l : all) {
-        captionButton(links, l.name, l.caption, {0, 0.5f}, {x, 0}, {126, 36}, look::kQuiet, 16)
+        captionButton(links, l.name, l.caption, {0, 0.5f}, {x, 0}, {142, 36}, look::kQuiet, 16)
             .onClick.bind(m, l.open);
-        x += 132;
+        x += 148;
     }
 }
 
@@ -303,7 +303,7 @@ void buildOptions(MenuInterface& ui, GameObject& optionsButton, GameObject& link
     auto options = [](const char* name) { return std::string(name); };
     GameObject& root = screenShade(*ui.canvas, "OptionsRoot");
     root.setActive(false);
-    GameObject& page = framedPanel(root, "OptionsPage", {0.5f, 0.5f}, {}, {500, 350});
+    GameObject& page = framedPanel(root, "OptionsPage", {0.5f, 0.5f}, {}, {530, 350});
     textLabel(page, "Title", "OPTIONS", {0.5f, 0}, {0, 16}, {300, 44}, 30, true, look::kTitle);
     Slider* volume = nullptr;
     Slider* quality = nullptr;
@@ -315,9 +315,9 @@ void buildOptions(MenuInterface& ui, GameObject& optionsButton, GameObject& link
     m.SetQualityLevelSlider = *quality;
     volume->onValueChanged.bind(m, &menuskript::SoundVolume);
     quality->onValueChanged.bind(m, &menuskript::QualityLevelSlider);
-    captionButton(page, "SupportButton", "SUPPORT THE GAME", {0.5f, 1}, {-118, -82}, {220, 46}, look::kSecondary, 18)
+    captionButton(page, "SupportButton", "SUPPORT THE GAME", {0.5f, 1}, {-126, -82}, {240, 46}, look::kSecondary, 18)
         .onClick.bind(m, &menuskript::Options, options("Luminati"));
-    captionButton(page, "AdsButton", "ADVERTISING", {0.5f, 1}, {118, -82}, {220, 46}, look::kSecondary, 18)
+    captionButton(page, "AdsButton", "ADVERTISING", {0.5f, 1}, {126, -82}, {240, 46}, look::kSecondary, 18)
         .onClick.bind(m, &menuskript::Options, options("Reklamy"));
     captionButton(page, "OptionsBackButton", "BACK", {0.5f, 1}, {0, -20}, {160, 46}, look::kQuiet)
         .onClick.bind(m, &menuskript::Options, options("Back"));
@@ -364,7 +364,7 @@ void buildMenuInterface(Scene& s) {
     GameObject& optionsButton =
         captionButton(canvas, "OptionsButton", "OPTIONS", {1, 0}, {-12, 12}, {136, 46}, look::kQuiet).gameObject();
     optionsButton.getComponent<Button>()->onClick.bind(m, &menuskript::Options, std::string("EnableOptions"));
-    GameObject& links = placedObject(canvas, "Links", {1, 1}, {-12, -12}, {522, 36});
+    GameObject& links = placedObject(canvas, "Links", {1, 1}, {-12, -12}, {586, 36});
     buildLinks(ui, links);
     buildOptions(ui, optionsButton, links);
     sekce[7] = buildLoadingOverlay(canvas);
