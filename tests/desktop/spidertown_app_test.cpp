@@ -158,7 +158,7 @@ TEST_F(SpiderTownApp, AnUnknownSceneIsNamedWithTheKnownOnes) {
 }
 
 TEST_F(SpiderTownApp, BadArgumentsExitWith2) {
-    for (const char* args : {"--frames 0", "--frames x", "--width 10", "--nonsense"}) {
+    for (const char* args : {"--frames 0", "--frames x", "--width 10", "--nonsense", "--script /no/such/script.txt"}) {
         AppRun r = run("SDL_VIDEODRIVER=offscreen", args);
         EXPECT_EQ(r.exitCode, 2) << args << "\n" << r.err;
     }

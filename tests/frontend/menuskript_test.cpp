@@ -286,6 +286,16 @@ TEST_F(MenuWithoutConsentReceiver, AYesIsReportedAsUnansweredAndStillCloses) {
     EXPECT_FALSE(hasPref(prefs(), keys::kConsentAds));
 }
 
+// The four link buttons, then more games again as an Amazon build's.
+void pressEveryLink(menuskript& menu) {
+    menu.facebook();
+    menu.youtube();
+    menu.google();
+    menu.moregames();
+    menu.amazon = true;
+    menu.moregames();
+}
+
 TEST_F(MenuTest, EachLinkOpensItsAddress) {
     startMenu();
     MenuLinks& links = rig.menu->links;
@@ -294,12 +304,7 @@ TEST_F(MenuTest, EachLinkOpensItsAddress) {
     links.google = "https://community.example/spidertown";
     links.publisher = "Spider Makers";
     links.amazonSearch = "amzn://apps/android?s=Spider%20Makers";
-    rig.menu->facebook();
-    rig.menu->youtube();
-    rig.menu->google();
-    rig.menu->moregames();
-    rig.menu->amazon = true;
-    rig.menu->moregames();
+    pressEveryLink(*rig.menu);
     EXPECT_EQ(opener->opened(),
               (std::vector<std::string>{"https://social.example/spidertown", "https://video.example/spidertown",
                                         "https://community.example/spidertown", "market://search?q=pub:Spider Makers",
@@ -309,12 +314,7 @@ TEST_F(MenuTest, EachLinkOpensItsAddress) {
 TEST_F(MenuTest, AnUnsetLinkOnlyWritesALogLine) {
     startMenu();
     rig.menu->links = MenuLinks{"", "", "", "", ""};
-    rig.menu->facebook();
-    rig.menu->youtube();
-    rig.menu->google();
-    rig.menu->moregames();
-    rig.menu->amazon = true;
-    rig.menu->moregames();
+    pressEveryLink(*rig.menu);
     EXPECT_TRUE(opener->opened().empty());
     for (const char* what : {"facebook", "youtube", "google"})
         EXPECT_EQ(engine->log().count(std::string(what) + ": no address is set"), 1) << what;

@@ -75,6 +75,22 @@ TEST_F(SceneLoadingTest, PriorityChangesStepsPerFrame) {
     EXPECT_TRUE(load->isDone());
 }
 
+TEST_F(SceneLoadingTest, WhatWaitsForTheLoadRunsOnceTheNewSceneIsActive) {
+    engine.loadScene("loading");
+    auto load = engine.loadSceneAsync("menu", LoadPriority::Normal);
+    std::vector<std::string> seen;
+    load->whenDone([&] {
+        seen.push_back(engine.activeScene().name() + (engine.find("LoadingThing") ? " with" : " without") +
+                       " the old scene");
+    });
+    engine.frame();
+    EXPECT_TRUE(seen.empty()) << "half built";
+    engine.frame();
+    EXPECT_EQ(seen, (std::vector<std::string>{"menu without the old scene"}));
+    engine.runFrames(3);
+    EXPECT_EQ(seen.size(), 1u);
+}
+
 TEST_F(SceneLoadingTest, UnknownSceneIsAnErrorAndChangesNothing) {
     engine.loadScene("loading");
     engine.loadScene("nowhere");
