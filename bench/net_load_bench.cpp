@@ -113,7 +113,7 @@ void BM_ServiceUnderLoad(benchmark::State& state) {
         std::uint16_t port = freePortBase();
         Child server(ROOMD_PATH,
                      {"--port", std::to_string(port), "--io-threads", std::to_string(state.range(4)), "--stats-interval",
-                      "3600"},
+                      "3600", "--max-per-address", "0"},
                      port);
         double cpu = 0;
         st::LoadReport r = load(state, server, port, false, cpu);
@@ -151,7 +151,8 @@ BENCHMARK(BM_BareRelayUnderLoad)
 void BM_IdleClientMemory(benchmark::State& state) {
     for (auto _ : state) {
         std::uint16_t port = freePortBase() + 2;
-        Child server(ROOMD_PATH, {"--port", std::to_string(port), "--io-threads", "4", "--stats-interval", "3600"}, port);
+        Child server(ROOMD_PATH, {"--port", std::to_string(port), "--io-threads", "4", "--stats-interval", "3600",
+                                 "--max-per-address", "0"}, port);
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
         double before = server.rssKiB(), after = 0;
         st::LoadOptions o;

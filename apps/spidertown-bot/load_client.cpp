@@ -16,6 +16,7 @@
 #include <nlohmann/json.hpp>
 
 #include "roomservice/protocol/codec.h"
+#include "roomservice/protocol/enet_link.h"
 #include "roomservice/protocol/enet_wire.h"
 
 namespace st {
@@ -76,24 +77,50 @@ struct Shared {
     const LoadOptions& options;
     Clock::time_point start = Clock::now();
     std::atomic<int> phase{static_cast<int>(Phase::Setup)};
-    std::atomic<int> ready{0};
-    std::atomic<bool> abort{false};
+    std::atomic<int> ready{0};    // clients that got into their room
+    std::atomic<int> reached{0};  // clients the service welcomed
     double nowMs() const { return std::chrono::duration<double, std::milli>(Clock::now() - start).count(); }
 };
 
+// What a bot sent, by sequence number, for matching what the others receive.
+struct SentLog {
+    static constexpr std::size_t kSlots = 128;
+    std::uint32_t next = 0;
+    std::array<double, kSlots> at{};
+    std::array<std::uint32_t, kSlots> seq{};
+    std::array<bool, kSlots> measured{};
+    std::uint32_t add(double now, bool isMeasured) {
+        std::uint32_t n = ++next;
+        std::size_t slot = n % kSlots;
+        seq[slot] = n;
+        at[slot] = now;
+        measured[slot] = isMeasured;
+        return n;
+    }
+    // When a measured message of that number was sent, or a negative time.
+    double sentAt(std::uint32_t n) const {
+        std::size_t slot = n % kSlots;
+        return seq[slot] == n && measured[slot] ? at[slot] : -1;
+    }
+};
+
 struct Bot {
-    enum class Stage { Connecting, AwaitingWelcome, Lobby, Joining, Ready, Lost };
+    // Waiting: for its next connection attempt (at retryAt).
+    enum class Stage { Waiting, Connecting, AwaitingWelcome, Lobby, Joining, Ready, Lost };
+    ENetHost* host = nullptr;
     ENetPeer* peer = nullptr;
     int room = 0;  // within the worker
     int seat = 0;
-    Stage stage = Stage::Connecting;
+    Stage stage = Stage::Waiting;
     std::int32_t view = 0;
+    std::int32_t actor = 0;
+    std::string ticket;     // to rejoin its room
+    bool rejoining = false;
+    bool everReady = false;
+    std::uint32_t lastPacket = 0;  // ENet time
     double nextSend = 0, nextCall = 0, retryAt = 0;
-    std::uint32_t seq = 0;
-    static constexpr std::size_t kSlots = 128;
-    std::array<double, kSlots> sentAt{};
-    std::array<std::uint32_t, kSlots> sentSeq{};
-    std::array<bool, kSlots> measured{};
+    SentLog streams, calls;
+    std::vector<std::int64_t> lastCallFrom;  // by the sender's seat
     std::string name;
 };
 
@@ -109,6 +136,7 @@ public:
                 b.room = r;
                 b.seat = s;
                 b.name = "bot " + std::to_string(firstRoom + r) + "." + std::to_string(s);
+                b.lastCallFrom.assign(static_cast<std::size_t>(players), -1);
             }
     }
     ~Worker() {
@@ -116,52 +144,54 @@ public:
     }
 
     void run() {
+        enet_address_set_host(&address_, o_.host.c_str());
+        address_.port = o_.port;
         // Several sockets a thread: a service spreading its clients over
         // sockets (by address and port) then sees many, as with real players.
-        ENetAddress address{};
-        enet_address_set_host(&address, o_.host.c_str());
-        address.port = o_.port;
         for (std::size_t first = 0; first < bots_.size(); first += kPeersPerHost) {
             std::size_t count = std::min(kPeersPerHost, bots_.size() - first);
             ENetHost* host = enet_host_create(nullptr, count, kChannels, 0, 0);
             if (!host) {
                 errors += count;
+                for (std::size_t i = first; i < first + count; ++i) bots_[i].stage = Bot::Stage::Lost;
                 continue;
             }
             enet_socket_set_option(host->socket, ENET_SOCKOPT_RCVBUF, 1 << 20);
             enet_socket_set_option(host->socket, ENET_SOCKOPT_SNDBUF, 1 << 20);
             hosts_.push_back(host);
-            for (std::size_t i = first; i < first + count; ++i) {
-                Bot& b = bots_[i];
-                b.peer = enet_host_connect(host, &address, 3, 0);
-                if (!b.peer) {
-                    ++errors;
-                    continue;
-                }
-                b.peer->data = &b;
-                enet_peer_timeout(b.peer, ENET_PEER_TIMEOUT_LIMIT, 10000, 30000);
-            }
+            for (std::size_t i = first; i < first + count; ++i) bots_[i].host = host;
         }
         std::vector<pollfd> fds;
         for (ENetHost* h : hosts_) fds.push_back(pollfd{h->socket, POLLIN, 0});
-        while (shared_.phase.load() != static_cast<int>(Phase::Done) && !shared_.abort.load()) {
+        double nextUpkeep = 0;
+        while (phase() != Phase::Done) {
             poll(fds.data(), fds.size(), 1);
             for (ENetHost* h : hosts_) {
                 ENetEvent e;
                 for (int r = enet_host_service(h, &e, 0); r > 0; r = enet_host_check_events(h, &e)) handle(e);
             }
-            act(shared_.nowMs());
+            double now = shared_.nowMs();
+            if (now >= nextUpkeep) {
+                nextUpkeep = now + kUpkeepMs;
+                keepLinks(now);
+            }
+            act(now);
             for (ENetHost* h : hosts_) enet_host_flush(h);
         }
         for (Bot& b : bots_)
-            if (b.peer && b.stage != Bot::Stage::Lost) enet_peer_disconnect_now(b.peer, 0);
+            if (b.peer) enet_peer_disconnect_now(b.peer, 0);
         for (ENetHost* h : hosts_) enet_host_flush(h);
     }
 
-    Histogram latency;
-    std::uint64_t sent = 0, received = 0, expected = 0, callsSent = 0, callsReceived = 0, errors = 0;
+    Histogram latency, callLatency;
+    std::uint64_t sent = 0, received = 0, expected = 0;
+    std::uint64_t callsSent = 0, callsReceived = 0, callsExpected = 0, callsOutOfOrder = 0;
+    std::uint64_t sessionsDropped = 0, rejoined = 0, rejoinsFailed = 0, errors = 0;
 
 private:
+    static constexpr double kRetryMs = 1000;
+    static constexpr double kUpkeepMs = 50;
+
     Phase phase() const { return static_cast<Phase>(shared_.phase.load(std::memory_order_relaxed)); }
     std::string roomName(int room) const { return "bot room " + std::to_string(firstRoom_ + room); }
     Bot& bot(int room, int seat) { return bots_[static_cast<std::size_t>(room * o_.playersPerRoom + seat)]; }
@@ -177,8 +207,35 @@ private:
         send(b, packet, reliable);
     }
 
+    void connect(Bot& b) {
+        b.peer = enet_host_connect(b.host, &address_, kChannels, 0);
+        if (!b.peer) {
+            b.retryAt = shared_.nowMs() + kRetryMs;
+            return;
+        }
+        b.peer->data = &b;
+        b.stage = Bot::Stage::Connecting;
+    }
+
+    // The connection is gone: one not yet welcomed is tried again, one that
+    // was in its room is restored into it while the room keeps the player.
+    void connectionEnded(Bot& b) {
+        if (b.peer) b.peer->data = nullptr;
+        b.peer = nullptr;
+        bool wasIn = b.stage == Bot::Stage::Ready;
+        if (wasIn) {
+            ++sessionsDropped;
+            if (!o_.bare && !o_.idle && !b.ticket.empty() && o_.playerTtlMs > 0) b.rejoining = true;
+        }
+        bool tryAgain = b.rejoining || (!b.everReady && b.stage != Bot::Stage::Ready);
+        b.stage = tryAgain && phase() != Phase::Done ? Bot::Stage::Waiting : Bot::Stage::Lost;
+        b.retryAt = shared_.nowMs() + (wasIn ? 0 : kRetryMs);
+    }
+
     void becomeReady(Bot& b) {
         b.stage = Bot::Stage::Ready;
+        if (b.everReady) return;
+        b.everReady = true;
         double now = shared_.nowMs();
         // Spread the players over the period so they do not all send at once.
         b.nextSend = now + (1000.0 / o_.rate) * ((b.seat * 7919 + b.room * 104729) % 1000) / 1000.0;
@@ -188,11 +245,14 @@ private:
 
     void handle(ENetEvent& e) {
         Bot* b = e.peer ? static_cast<Bot*>(e.peer->data) : nullptr;
+        if (!b) {
+            if (e.type == ENET_EVENT_TYPE_RECEIVE) enet_packet_destroy(e.packet);
+            return;
+        }
         switch (e.type) {
             case ENET_EVENT_TYPE_CONNECT:
-                if (!b) break;
-                enet_peer_throttle_configure(e.peer, ENET_PEER_PACKET_THROTTLE_INTERVAL,
-                                             ENET_PEER_PACKET_THROTTLE_ACCELERATION, 0);
+                configureLink(e.peer, static_cast<std::uint32_t>(o_.timeoutMs));
+                b->lastPacket = enetNow();
                 if (o_.bare) {
                     Bytes join(5, 0);
                     join[0] = kBareJoin;
@@ -200,19 +260,21 @@ private:
                     std::memcpy(&join[1], &room, 4);
                     send(*b, join, true);
                     b->view = b->seat + 1;
+                    shared_.reached.fetch_add(1);
                     becomeReady(*b);
                 } else {
                     b->stage = Bot::Stage::AwaitingWelcome;
                     sendMessage(*b, Hello{kProtocolVersion, o_.gameVersion, b->name});
+                    if (b->rejoining) sendMessage(*b, RejoinRoom{roomName(b->room), b->actor, b->ticket});
                 }
                 break;
             case ENET_EVENT_TYPE_RECEIVE:
-                if (b) o_.bare ? onBarePacket(*b, e.packet) : onPacket(*b, e.packet);
+                b->lastPacket = enetNow();
+                o_.bare ? onBarePacket(*b, e.packet) : onPacket(*b, e.packet);
                 enet_packet_destroy(e.packet);
                 break;
             case ENET_EVENT_TYPE_DISCONNECT:
-                if (b && phase() != Phase::Done) ++errors;
-                if (b) b->stage = Bot::Stage::Lost;
+                if (phase() != Phase::Done) connectionEnded(*b);
                 break;
             case ENET_EVENT_TYPE_NONE: break;
         }
@@ -230,28 +292,18 @@ private:
             }
             if (auto* batch = std::get_if<StreamBatch>(&*m)) {
                 for (const auto& u : batch->updates) onUpdate(b, u);
-            } else if (std::holds_alternative<RemoteCallEvent>(*m)) {
-                if (phase() == Phase::Measure) ++callsReceived;
+            } else if (auto* call = std::get_if<RemoteCallEvent>(&*m)) {
+                onCall(b, *call);
             } else if (std::holds_alternative<Welcome>(*m)) {
-                b.stage = Bot::Stage::Lobby;
-                if (o_.idle) {
-                    becomeReady(b);
-                } else if (b.seat == 0) {
-                    RoomOptions options;
-                    options.maxPlayers = o_.playersPerRoom;
-                    options.properties = {{"MapName", NetValue("Hra")}, {"RoundDuration", NetValue(300)},
-                                          {"GameMode", NetValue("DM")}};
-                    options.listedProperties = {"MapName"};
-                    sendMessage(b, CreateRoom{roomName(b.room), options});
-                    b.stage = Bot::Stage::Joining;
-                }
+                onWelcome(b);
             } else if (auto* joined = std::get_if<JoinedRoom>(&*m)) {
-                b.view = joined->localActor * kViewIdsPerActor + 1;
-                sendMessage(b, Instantiate{b.view, 1, "Spider" + std::to_string(b.seat % 8 + 1), {}, {}, 0});
-                if (b.seat == 0) roomOpen_[static_cast<std::size_t>(b.room)] = true;
-                becomeReady(b);
+                onJoined(b, *joined);
             } else if (auto* failed = std::get_if<OperationFailed>(&*m)) {
-                if (failed->op == Operation::JoinRoom && failed->code == FailureCode::RoomNotFound) {
+                if (failed->op == Operation::RejoinRoom) {
+                    ++rejoinsFailed;
+                    b.rejoining = false;
+                    b.stage = Bot::Stage::Lost;
+                } else if (failed->op == Operation::JoinRoom && failed->code == FailureCode::RoomNotFound) {
                     b.stage = Bot::Stage::Lobby;
                     b.retryAt = shared_.nowMs() + 200;
                 } else {
@@ -264,16 +316,60 @@ private:
         if (split.malformed()) ++errors;
     }
 
+    void onWelcome(Bot& b) {
+        if (b.stage != Bot::Stage::AwaitingWelcome) return;
+        b.stage = Bot::Stage::Lobby;
+        if (!b.everReady && !b.rejoining) shared_.reached.fetch_add(1);
+        if (b.rejoining) return;  // its rejoin went with the hello
+        if (o_.idle) return becomeReady(b);
+        if (b.seat == 0) {
+            RoomOptions options;
+            options.maxPlayers = o_.playersPerRoom;
+            options.playerTtlMs = o_.playerTtlMs;
+            options.properties = {{"MapName", NetValue("Hra")}, {"RoundDuration", NetValue(300)}, {"GameMode", NetValue("DM")}};
+            options.listedProperties = {"MapName"};
+            sendMessage(b, CreateRoom{roomName(b.room), options});
+            b.stage = Bot::Stage::Joining;
+        }
+    }
+
+    void onJoined(Bot& b, const JoinedRoom& joined) {
+        b.ticket = joined.rejoinTicket;
+        if (joined.rejoined) {
+            b.rejoining = false;
+            ++rejoined;
+            return becomeReady(b);  // same actor, its creature kept
+        }
+        b.actor = joined.localActor;
+        b.view = joined.localActor * kViewIdsPerActor + 1;
+        sendMessage(b, Instantiate{b.view, 1, "Spider" + std::to_string(b.seat % 8 + 1), {}, {}, 0});
+        if (b.seat == 0) roomOpen_[static_cast<std::size_t>(b.room)] = true;
+        becomeReady(b);
+    }
+
+    Bot* senderOf(const Bot& receiver, std::int32_t view) {
+        for (int s = 0; s < o_.playersPerRoom; ++s) {
+            Bot& sender = bot(receiver.room, s);
+            if (sender.view == view && &sender != &receiver) return &sender;
+        }
+        return nullptr;
+    }
+
     void onUpdate(Bot& receiver, const StreamUpdate& u) {
         if (u.values.empty()) return;
         const NetVec3* pos = u.values[0].get<NetVec3>();
-        if (!pos) return;
-        for (int s = 0; s < o_.playersPerRoom; ++s) {
-            Bot& sender = bot(receiver.room, s);
-            if (sender.view != u.viewId || &sender == &receiver) continue;
-            record(sender, static_cast<std::uint32_t>(pos->x));
-            return;
-        }
+        Bot* sender = pos ? senderOf(receiver, u.viewId) : nullptr;
+        if (sender) record(sender->streams, static_cast<std::uint32_t>(pos->x), received, latency);
+    }
+
+    void onCall(Bot& receiver, const RemoteCallEvent& call) {
+        Bot* sender = senderOf(receiver, call.viewId);
+        const std::int32_t* seq = !call.args.empty() ? call.args.back().get<std::int32_t>() : nullptr;
+        if (!sender || !seq) return;
+        std::int64_t& last = receiver.lastCallFrom[static_cast<std::size_t>(sender->seat)];
+        if (*seq < last) ++callsOutOfOrder;
+        last = std::max<std::int64_t>(last, *seq);
+        record(sender->calls, static_cast<std::uint32_t>(*seq), callsReceived, callLatency);
     }
 
     void onBarePacket(Bot& receiver, ENetPacket* packet) {
@@ -287,26 +383,50 @@ private:
         std::uint32_t seq;
         std::memcpy(&seq, packet->data + 2, 4);
         if (seat >= o_.playersPerRoom || seat == receiver.seat) return;
-        record(bot(receiver.room, seat), seq);
+        record(bot(receiver.room, seat).streams, seq, received, latency);
     }
 
-    void record(Bot& sender, std::uint32_t seq) {
-        std::size_t slot = seq % Bot::kSlots;
-        if (sender.sentSeq[slot] != seq || !sender.measured[slot]) return;
-        ++received;
-        latency.add(shared_.nowMs() - sender.sentAt[slot]);
+    void record(const SentLog& log, std::uint32_t seq, std::uint64_t& count, Histogram& times) {
+        double at = log.sentAt(seq);
+        if (at < 0) return;
+        ++count;
+        times.add(shared_.nowMs() - at);
+    }
+
+    // Bots gone silent are lost; the others get their resends prompt.
+    void keepLinks(double now) {
+        std::uint32_t enet = enetNow();
+        for (Bot& b : bots_) {
+            if (!b.peer || (b.stage == Bot::Stage::Connecting)) continue;
+            if (silenceOf(b.peer, b.lastPacket, enet) >= o_.timeoutMs) {
+                enet_peer_disconnect_now(b.peer, 0);
+                connectionEnded(b);
+                continue;
+            }
+            limitResendBackoff(b.peer);
+        }
+        (void)now;
     }
 
     void act(double now) {
         Phase p = phase();
         bool sending = p == Phase::Warmup || p == Phase::Measure;
         for (Bot& b : bots_) {
-            if (b.stage == Bot::Stage::Lobby && !o_.idle && b.seat > 0 && roomOpen_[static_cast<std::size_t>(b.room)] &&
-                now >= b.retryAt) {
+            if (b.stage == Bot::Stage::Waiting && now >= b.retryAt && b.host) connect(b);
+            if (b.stage == Bot::Stage::Connecting && !b.everReady && now >= b.retryAt + kConnectAttemptMs) {
+                // No answer to this attempt: a fresh one.
+                enet_peer_reset(b.peer);
+                b.peer = nullptr;
+                b.stage = Bot::Stage::Waiting;
+                b.retryAt = now;
+            }
+            if (b.stage == Bot::Stage::Lobby && !o_.idle && !b.rejoining && b.seat > 0 &&
+                roomOpen_[static_cast<std::size_t>(b.room)] && now >= b.retryAt) {
                 sendMessage(b, JoinRoom{roomName(b.room)});
                 b.stage = Bot::Stage::Joining;
             }
             if (b.stage != Bot::Stage::Ready || !sending || o_.idle) continue;
+            // What falls due while a bot was held up is not sent in a burst later.
             if (now >= b.nextSend) {
                 b.nextSend += 1000.0 / o_.rate;
                 if (b.nextSend < now) b.nextSend = now + 1000.0 / o_.rate;
@@ -314,18 +434,14 @@ private:
             }
             if (now >= b.nextCall) {
                 b.nextCall += o_.callIntervalSeconds * 1000.0;
-                sendCall(b);
-                if (p == Phase::Measure) ++callsSent;
+                if (b.nextCall < now) b.nextCall = now + o_.callIntervalSeconds * 1000.0;
+                sendCall(b, now, p == Phase::Measure);
             }
         }
     }
 
     void sendUpdate(Bot& b, double now, bool measured) {
-        std::uint32_t seq = ++b.seq;
-        std::size_t slot = seq % Bot::kSlots;
-        b.sentSeq[slot] = seq;
-        b.sentAt[slot] = now;
-        b.measured[slot] = measured;
+        std::uint32_t seq = b.streams.add(now, measured);
         if (measured) {
             ++sent;
             expected += static_cast<std::uint64_t>(o_.playersPerRoom - 1);
@@ -346,26 +462,34 @@ private:
         sendMessage(b, batch, false);
     }
 
-    void sendCall(Bot& b) {
+    void sendCall(Bot& b, double now, bool measured) {
+        std::uint32_t seq = b.calls.add(now, measured);
+        if (measured) {
+            ++callsSent;
+            callsExpected += static_cast<std::uint64_t>(o_.playersPerRoom - 1);
+        }
         if (o_.bare) {
             Bytes packet(40, 0);
             packet[0] = kBareCall;
             send(b, packet, true);
             return;
         }
+        // The kill feed's call, numbered last so loss and order can be counted.
         sendMessage(b, RemoteCall{b.view, "networkAddMessage", RpcTarget::Others, false,
-                                  {NetValue(b.name), NetValue(""), NetValue("connected"), NetValue("")}});
+                                  {NetValue(b.name), NetValue(""), NetValue("connected"), NetValue(""),
+                                   NetValue(static_cast<std::int32_t>(seq))}});
     }
 
     static constexpr std::size_t kPeersPerHost = 40;
+    static constexpr double kConnectAttemptMs = 5000;
     Shared& shared_;
     const LoadOptions& o_;
     int firstRoom_;
+    ENetAddress address_{};
     std::vector<ENetHost*> hosts_;
     std::vector<Bot> bots_;
     std::vector<bool> roomOpen_;
 };
-
 
 LoadReport runInThisProcess(const LoadOptions& options) {
     LoadReport report;
@@ -389,43 +513,62 @@ LoadReport runInThisProcess(const LoadOptions& options) {
 
     auto sleepMs = [](double ms) { std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(ms)); };
     double deadline = shared.nowMs() + options.connectTimeoutSeconds * 1000;
-    while (shared.ready.load() < report.clients && shared.nowMs() < deadline) sleepMs(10);
+    double nextProgress = shared.nowMs() + 2000;
+    while (shared.ready.load() < report.clients && shared.nowMs() < deadline) {
+        sleepMs(10);
+        if (options.onProgress && shared.nowMs() >= nextProgress) {
+            nextProgress += 2000;
+            options.onProgress(shared.ready.load(), report.clients);
+        }
+    }
     report.ready = shared.ready.load();
+    report.reached = shared.reached.load();
     auto tell = [&](const char* phase) {
         if (options.onPhase) options.onPhase(phase);
     };
-    tell("ready");
+    tell(report.unreachable() ? "unreachable" : "ready");
 
-    if (!options.idle) {
-        shared.phase = static_cast<int>(Phase::Warmup);
-        sleepMs(options.warmupSeconds * 1000);
+    if (!report.unreachable()) {
+        if (!options.idle) {
+            shared.phase = static_cast<int>(Phase::Warmup);
+            sleepMs(options.warmupSeconds * 1000);
+        }
+        tell("measuring");
+        shared.phase = static_cast<int>(Phase::Measure);
+        double measureStart = shared.nowMs();
+        sleepMs(options.seconds * 1000);
+        report.seconds = (shared.nowMs() - measureStart) / 1000.0;
+        tell("measured");
+        shared.phase = static_cast<int>(Phase::Drain);
+        sleepMs(options.drainSeconds * 1000);
     }
-    tell("measuring");
-    shared.phase = static_cast<int>(Phase::Measure);
-    double measureStart = shared.nowMs();
-    sleepMs(options.seconds * 1000);
-    report.seconds = (shared.nowMs() - measureStart) / 1000.0;
-    tell("measured");
-    shared.phase = static_cast<int>(Phase::Drain);
-    sleepMs(500);
     shared.phase = static_cast<int>(Phase::Done);
     for (auto& t : running) t.join();
 
-    Histogram all;
+    Histogram all, calls;
     for (auto& w : workers) {
         all.merge(w->latency);
+        calls.merge(w->callLatency);
         report.streamsSent += w->sent;
         report.streamsReceived += w->received;
         report.streamsExpected += w->expected;
         report.callsSent += w->callsSent;
         report.callsReceived += w->callsReceived;
+        report.callsExpected += w->callsExpected;
+        report.callsOutOfOrder += w->callsOutOfOrder;
+        report.sessionsDropped += w->sessionsDropped;
+        report.rejoined += w->rejoined;
+        report.rejoinsFailed += w->rejoinsFailed;
         report.errors += w->errors;
     }
-    report.errors += static_cast<std::uint64_t>(report.clients - report.ready);
     report.latencyP50Ms = all.percentile(0.50);
     report.latencyP99Ms = all.percentile(0.99);
     report.latencyMaxMs = all.max();
     report.latencyBuckets = all.buckets();
+    report.callP50Ms = calls.percentile(0.50);
+    report.callP99Ms = calls.percentile(0.99);
+    report.callMaxMs = calls.max();
+    report.callBuckets = calls.buckets();
     return report;
 }
 
@@ -454,10 +597,11 @@ bool readAll(int fd, void* data, std::size_t n) {
 }
 
 struct Counts {
-    std::int64_t clients, ready;
+    std::int64_t clients, ready, reached;
     double seconds;
-    std::uint64_t sent, received, expected, callsSent, callsReceived, errors;
-    double maxMs;
+    std::uint64_t sent, received, expected, callsSent, callsReceived, callsExpected, callsOutOfOrder;
+    std::uint64_t sessionsDropped, rejoined, rejoinsFailed, errors;
+    double maxMs, callMaxMs;
 };
 
 LoadReport runInProcesses(const LoadOptions& options) {
@@ -465,6 +609,7 @@ LoadReport runInProcesses(const LoadOptions& options) {
     struct Child {
         pid_t pid;
         int toChild, fromChild;
+        char state;  // 'R' ready, 'U' reached nothing
     };
     std::vector<Child> children;
     int room = options.firstRoom;
@@ -481,49 +626,57 @@ LoadReport runInProcesses(const LoadOptions& options) {
             mine.firstRoom = room;
             mine.rooms = rooms;
             mine.threads = std::max(1, options.threads / n);
+            mine.onProgress = nullptr;
             mine.onPhase = [&](const std::string& phase) {
-                if (phase != "ready") return;
-                char c = 'R';
+                char c = phase == "ready" ? 'R' : phase == "unreachable" ? 'U' : 0;
+                if (!c) return;
                 writeAll(up[1], &c, 1);
-                readAll(down[0], &c, 1);  // the word to start
+                if (c == 'R') readAll(down[0], &c, 1);  // the word to start
             };
             LoadReport r = runInThisProcess(mine);
-            Counts c{r.clients, r.ready, r.seconds, r.streamsSent, r.streamsReceived, r.streamsExpected,
-                     r.callsSent, r.callsReceived, r.errors, r.latencyMaxMs};
+            Counts c{r.clients,        r.ready,          r.reached,         r.seconds,   r.streamsSent,
+                     r.streamsReceived, r.streamsExpected, r.callsSent,       r.callsReceived, r.callsExpected,
+                     r.callsOutOfOrder, r.sessionsDropped, r.rejoined,        r.rejoinsFailed, r.errors,
+                     r.latencyMaxMs,    r.callMaxMs};
             writeAll(up[1], &c, sizeof c);
             writeAll(up[1], r.latencyBuckets.data(), r.latencyBuckets.size() * sizeof(std::uint64_t));
+            writeAll(up[1], r.callBuckets.data(), r.callBuckets.size() * sizeof(std::uint64_t));
             _exit(0);
         }
         close(down[0]);
         close(up[1]);
-        children.push_back(Child{pid, down[1], up[0]});
+        children.push_back(Child{pid, down[1], up[0], 0});
         room += rooms;
     }
     auto tell = [&](const char* phase) {
         if (options.onPhase) options.onPhase(phase);
     };
+    bool anyReady = false;
     for (auto& c : children) {
-        char r;
-        readAll(c.fromChild, &r, 1);
+        if (!readAll(c.fromChild, &c.state, 1)) c.state = 'U';
+        anyReady = anyReady || c.state == 'R';
     }
-    tell("ready");
+    tell(anyReady ? "ready" : "unreachable");
     for (auto& c : children) {
         char g = 'G';
-        writeAll(c.toChild, &g, 1);
+        if (c.state == 'R') writeAll(c.toChild, &g, 1);
     }
     auto sleepMs = [](double ms) { std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(ms)); };
-    if (!options.idle) sleepMs(options.warmupSeconds * 1000);
-    tell("measuring");
-    sleepMs(options.seconds * 1000);
-    tell("measured");
+    if (anyReady) {
+        if (!options.idle) sleepMs(options.warmupSeconds * 1000);
+        tell("measuring");
+        sleepMs(options.seconds * 1000);
+        tell("measured");
+    }
 
     LoadReport report;
-    Histogram all;
+    Histogram all, calls;
     for (auto& c : children) {
         Counts counts{};
-        std::vector<std::uint64_t> buckets(Histogram().buckets().size());
+        std::vector<std::uint64_t> buckets(Histogram().buckets().size()), callBuckets(buckets.size());
         if (!readAll(c.fromChild, &counts, sizeof counts) ||
-            !readAll(c.fromChild, buckets.data(), buckets.size() * sizeof(std::uint64_t))) {
+            !readAll(c.fromChild, buckets.data(), buckets.size() * sizeof(std::uint64_t)) ||
+            !readAll(c.fromChild, callBuckets.data(), callBuckets.size() * sizeof(std::uint64_t))) {
             report.errors += 1;
         }
         waitpid(c.pid, nullptr, 0);
@@ -531,19 +684,30 @@ LoadReport runInProcesses(const LoadOptions& options) {
         close(c.fromChild);
         report.clients += static_cast<int>(counts.clients);
         report.ready += static_cast<int>(counts.ready);
+        report.reached += static_cast<int>(counts.reached);
         report.seconds = std::max(report.seconds, counts.seconds);
         report.streamsSent += counts.sent;
         report.streamsReceived += counts.received;
         report.streamsExpected += counts.expected;
         report.callsSent += counts.callsSent;
         report.callsReceived += counts.callsReceived;
+        report.callsExpected += counts.callsExpected;
+        report.callsOutOfOrder += counts.callsOutOfOrder;
+        report.sessionsDropped += counts.sessionsDropped;
+        report.rejoined += counts.rejoined;
+        report.rejoinsFailed += counts.rejoinsFailed;
         report.errors += counts.errors;
         all.mergeBuckets(buckets, counts.maxMs);
+        calls.mergeBuckets(callBuckets, counts.callMaxMs);
     }
     report.latencyP50Ms = all.percentile(0.50);
     report.latencyP99Ms = all.percentile(0.99);
     report.latencyMaxMs = all.max();
     report.latencyBuckets = all.buckets();
+    report.callP50Ms = calls.percentile(0.50);
+    report.callP99Ms = calls.percentile(0.99);
+    report.callMaxMs = calls.max();
+    report.callBuckets = calls.buckets();
     return report;
 }
 
@@ -567,6 +731,14 @@ std::string LoadReport::json(const LoadOptions& o) const {
     j["latency_ms"] = {{"p50", latencyP50Ms}, {"p99", latencyP99Ms}, {"max", latencyMaxMs}};
     j["calls_sent"] = callsSent;
     j["calls_received"] = callsReceived;
+    j["calls_lost"] = callsLost();
+    j["calls_out_of_order"] = callsOutOfOrder;
+    j["call_latency_ms"] = {{"p50", callP50Ms}, {"p99", callP99Ms}, {"max", callMaxMs}};
+    j["stream_delivery"] = streamsExpected ? static_cast<double>(streamsReceived) / static_cast<double>(streamsExpected) : 0.0;
+    j["sessions_dropped"] = sessionsDropped;
+    j["rejoined"] = rejoined;
+    j["rejoins_failed"] = rejoinsFailed;
+    j["never_in_room"] = clients - ready;
     j["errors"] = errors;
     j["dropped"] = dropped();
     return j.dump();

@@ -1,8 +1,10 @@
 #pragma once
 // A load of room-service clients in one process: rooms of bot players that
 // create a creature each, send the six-value player stream at a rate and a
-// remote call now and then, and time how long the service takes to relay
-// their updates to the other players of the room.
+// numbered remote call now and then, and time how long the service takes to
+// relay both to the other players of the room. A bot whose connection fails
+// tries again; one whose session drops comes back into its room as the game
+// client does.
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -29,27 +31,46 @@ struct LoadOptions {
     bool idle = false;
     // Speak the bare relay's protocol (bench/net_bare_relay) instead of the service's.
     bool bare = false;
-    double connectTimeoutSeconds = 60;
-    // Told "ready" once every client is in place, then "measuring" and
-    // "measured" around the measured window (for sampling the service).
+    // Every client gets into its room within this, trying again as it needs.
+    double connectTimeoutSeconds = 20;
+    // A connection that hears nothing for this long is lost.
+    double timeoutMs = 15000;
+    // How long a dropped player keeps its place in the rooms the bots create.
+    int playerTtlMs = 5000;
+    // Seconds after the measured window in which late deliveries still count.
+    double drainSeconds = 2;
+    // Told "ready" once every client is in place (or the connect time is
+    // over), then "measuring" and "measured" around the measured window.
     std::function<void(const std::string& phase)> onPhase;
+    // While clients connect, now and then: how many are in their rooms.
+    std::function<void(int ready, int clients)> onProgress;
 };
 
 struct LoadReport {
     int clients = 0;
     int ready = 0;
+    int reached = 0;  // clients the service welcomed at least once
     double seconds = 0;
     std::uint64_t streamsSent = 0;      // in the measured window
     std::uint64_t streamsReceived = 0;  // of those
     std::uint64_t streamsExpected = 0;
-    std::uint64_t callsSent = 0;
-    std::uint64_t callsReceived = 0;
+    std::uint64_t callsSent = 0;        // in the measured window
+    std::uint64_t callsReceived = 0;    // of those
+    std::uint64_t callsExpected = 0;
+    std::uint64_t callsOutOfOrder = 0;  // arrived after a later one of the same sender
     double latencyP50Ms = 0, latencyP99Ms = 0, latencyMaxMs = 0;
+    double callP50Ms = 0, callP99Ms = 0, callMaxMs = 0;
+    std::uint64_t sessionsDropped = 0;  // connections lost after the client was in its room
+    std::uint64_t rejoined = 0;         // of those, back in their room
+    std::uint64_t rejoinsFailed = 0;
     std::uint64_t errors = 0;
     std::vector<std::uint64_t> latencyBuckets;  // 10 µs each, for merging reports
+    std::vector<std::uint64_t> callBuckets;
     double inPerSecond() const { return seconds > 0 ? (streamsSent + callsSent) / seconds : 0; }
     double outPerSecond() const { return seconds > 0 ? (streamsReceived + callsReceived) / seconds : 0; }
     std::uint64_t dropped() const { return streamsExpected > streamsReceived ? streamsExpected - streamsReceived : 0; }
+    std::uint64_t callsLost() const { return callsExpected > callsReceived ? callsExpected - callsReceived : 0; }
+    bool unreachable() const { return clients > 0 && reached == 0; }
     std::string json(const LoadOptions& options) const;
 };
 

@@ -35,12 +35,12 @@ int main(int argc, char** argv) {
     st::ServerSettings service;
     // A thousand rooms of four at 10 Hz keep one ENet thread busy: spread the traffic.
     host.ioThreads = 4;
-    double statsSeconds = 10;
+    int statsSeconds = 10;
     int port = host.port;
     int maxRooms = service.maxRoomsPerLobby;
 
     CLI::App app{"Spider Town room service"};
-    app.footer(kExitCodes);
+    app.footer(std::string(kExitCodes) + "\n");
     app.add_option("--bind", host.bindAddress, "address to listen on")->capture_default_str();
     app.add_option("--port", port, "UDP port (0: any free one, shown at start)")
         ->check(CLI::Range(0, 65535))
@@ -58,7 +58,7 @@ int main(int argc, char** argv) {
         ->check(CLI::Range(0.05, 50.0))
         ->capture_default_str();
     app.add_option("--stats-interval", statsSeconds, "seconds between two stats lines")
-        ->check(CLI::Range(1.0, 86400.0))
+        ->check(CLI::Range(1, 86400))
         ->capture_default_str();
     app.add_option("--timeout-ms", host.silenceTimeoutMs, "a client not heard from for this long is gone")
         ->check(CLI::Range(1000, 600000))
@@ -88,7 +88,7 @@ int main(int argc, char** argv) {
     }
 
     host.port = static_cast<std::uint16_t>(port);
-    host.statsIntervalMs = statsSeconds * 1000;
+    host.statsIntervalMs = statsSeconds * 1000.0;
     service.maxRoomsPerLobby = maxRooms;
     service.messageBurst = std::max(service.messageBurst, service.messagesPerSecond * 2);
 

@@ -3,6 +3,7 @@
 #include <enet/enet.h>
 #include <sys/socket.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstring>
 
@@ -65,7 +66,12 @@ bool EnetIoShard::bind(const std::string& address, std::uint16_t port, bool shar
         return false;
     }
     if (enet_socket_bind(host_->socket, &a) != 0) {
-        error = "port " + std::to_string(port) + " on " + address + " is in use by another program";
+        int e = errno;
+        std::string where = address + ":" + std::to_string(port);
+        error = e == EADDRINUSE      ? "port " + std::to_string(port) + " on " + address + " is in use by another program"
+                : e == EADDRNOTAVAIL ? address + " is not an address of this machine"
+                : e == EACCES        ? "no permission to listen on " + where
+                                     : "cannot listen on " + where + ": " + std::strerror(e);
         destroyHost();
         return false;
     }

@@ -1,0 +1,171 @@
+// The room service's programs as a host runs them: one line naming the
+// program and what is wrong, and the documented exit codes.
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+struct RunResult {
+    int exitCode = -1;
+    std::vector<std::string> out, err;
+};
+
+std::vector<std::string> linesOf(const std::string& path) {
+    std::vector<std::string> lines;
+    FILE* f = std::fopen(path.c_str(), "r");
+    if (!f) return lines;
+    char buf[8192];
+    while (std::fgets(buf, sizeof buf, f)) {
+        std::string line(buf);
+        if (!line.empty() && line.back() == '\n') line.pop_back();
+        lines.push_back(line);
+    }
+    std::fclose(f);
+    return lines;
+}
+
+RunResult run(const std::string& binary, const std::string& args) {
+    std::string base = testing::TempDir() + "/room_cli_" + std::to_string(getpid());
+    std::string cmd = binary + " " + args + " > " + base + ".out 2> " + base + ".err";
+    RunResult r;
+    int status = std::system(cmd.c_str());
+    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    r.out = linesOf(base + ".out");
+    r.err = linesOf(base + ".err");
+    return r;
+}
+
+// A room service on a free port, stopped at the end.
+class RunningService {
+public:
+    RunningService() {
+        log_ = testing::TempDir() + "/room_cli_service_" + std::to_string(getpid()) + ".log";
+        pid_ = fork();
+        if (pid_ == 0) {
+            FILE* out = std::freopen(log_.c_str(), "w", stdout);
+            (void)out;
+            execl(ROOMD_BINARY, ROOMD_BINARY, "--port", "0", "--stats-interval", "3600", static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        // Ready once it says where it listens.
+        for (int i = 0; i < 500 && port_ == 0; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            for (const auto& line : linesOf(log_))
+                if (auto at = line.find("listening on 127.0.0.1:"); at != std::string::npos)
+                    port_ = std::stoi(line.substr(at + 23));
+        }
+    }
+    ~RunningService() {
+        kill(pid_, SIGTERM);
+        int status = 0;
+        waitpid(pid_, &status, 0);
+    }
+    int port() const { return port_; }
+
+private:
+    pid_t pid_ = -1;
+    int port_ = 0;
+    std::string log_;
+};
+
+TEST(RoomServiceCommandLine, BadValuesGetOneLineAndExitTwo) {
+    struct Case {
+        const char* binary;
+        const char* program;
+        const char* args;
+        const char* mentions;
+    };
+    const Case cases[] = {
+        {ROOMD_BINARY, "spidertown-roomd", "--port 99999", "--port"},
+        {ROOMD_BINARY, "spidertown-roomd", "--stats-interval 0", "--stats-interval"},
+        {ROOMD_BINARY, "spidertown-roomd", "--max-rooms -5", "--max-rooms"},
+        {ROOMD_BINARY, "spidertown-roomd", "--timeout-ms 0", "--timeout-ms"},
+        {ROOMD_BINARY, "spidertown-roomd", "--socket-buffer -1", "--socket-buffer"},
+        {ROOMD_BINARY, "spidertown-roomd", "--no-such-option", "--no-such-option"},
+        {BOT_BINARY, "spidertown-bot", "--server 127.0.0.1:99999", "127.0.0.1:99999"},
+        {BOT_BINARY, "spidertown-bot", "--server localhost", "HOST:PORT"},
+        {BOT_BINARY, "spidertown-bot", "--rooms 1000000000", "--rooms"},
+        {BOT_BINARY, "spidertown-bot", "--rooms 5000 --players-per-room 64", "320000 clients"},
+        {BOT_BINARY, "spidertown-bot", "--rate 0", "--rate"},
+    };
+    for (const auto& c : cases) {
+        RunResult r = run(c.binary, c.args);
+        EXPECT_EQ(r.exitCode, 2) << c.program << " " << c.args;
+        ASSERT_EQ(r.err.size(), 1u) << c.program << " " << c.args;
+        EXPECT_EQ(r.err[0].rfind(std::string(c.program) + ": ", 0), 0u) << r.err[0];
+        EXPECT_NE(r.err[0].find(c.mentions), std::string::npos) << r.err[0];
+        EXPECT_TRUE(r.out.empty()) << c.program << " " << c.args;
+    }
+}
+
+TEST(RoomServiceCommandLine, HelpDocumentsTheExitCodes) {
+    for (const char* binary : {ROOMD_BINARY, BOT_BINARY}) {
+        RunResult r = run(binary, "--help");
+        EXPECT_EQ(r.exitCode, 0) << binary;
+        std::string all;
+        for (const auto& l : r.out) all += l + "\n";
+        EXPECT_NE(all.find("Exit codes: 0 "), std::string::npos) << binary;
+        EXPECT_NE(all.find("2 bad command line"), std::string::npos) << binary;
+        EXPECT_NE(all.find("3 "), std::string::npos) << binary;
+    }
+}
+
+TEST(RoomServiceCommandLine, ASecondServiceOnABusyPortSaysSoAndExitsThree) {
+    RunningService first;
+    ASSERT_GT(first.port(), 0);
+    for (const char* threads : {"4", "1"}) {
+        RunResult r = run(ROOMD_BINARY, "--port " + std::to_string(first.port()) + " --io-threads " + threads);
+        EXPECT_EQ(r.exitCode, 3) << threads << " I/O threads";
+        ASSERT_EQ(r.err.size(), 1u);
+        EXPECT_EQ(r.err[0], "spidertown-roomd: cannot start: port " + std::to_string(first.port()) +
+                                " is held by another room service");
+    }
+}
+
+TEST(RoomServiceCommandLine, TheBotSaysWhenTheServiceDoesNotAnswerAndExitsThree) {
+    // A port that takes datagrams and never answers.
+    int sock = socket(AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in at{};
+    at.sin_family = AF_INET;
+    at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(bind(sock, reinterpret_cast<sockaddr*>(&at), sizeof at), 0);
+    socklen_t length = sizeof at;
+    getsockname(sock, reinterpret_cast<sockaddr*>(&at), &length);
+    std::string server = "127.0.0.1:" + std::to_string(ntohs(at.sin_port));
+    RunResult r = run(BOT_BINARY, "--server " + server + " --rooms 1 --connect-timeout 1");
+    close(sock);
+    EXPECT_EQ(r.exitCode, 3);
+    ASSERT_FALSE(r.err.empty());
+    EXPECT_EQ(r.err.back(), "spidertown-bot: cannot reach the room service at " + server + ": no answer in 1 s");
+    EXPECT_TRUE(r.out.empty()) << "no report of a load that never ran";
+}
+
+TEST(RoomServiceCommandLine, TheBotRunsItsLoadAgainstTheServiceAndReportsIt) {
+    RunningService service;
+    ASSERT_GT(service.port(), 0);
+    RunResult r = run(BOT_BINARY, "--server 127.0.0.1:" + std::to_string(service.port()) +
+                                      " --rooms 2 --seconds 1 --warmup 0.2 --drain 0.5 --call-interval 0.2 --threads 2");
+    EXPECT_EQ(r.exitCode, 0);
+    ASSERT_EQ(r.out.size(), 1u);
+    auto report = nlohmann::json::parse(r.out[0]);
+    EXPECT_EQ(report["clients"], 8);
+    EXPECT_EQ(report["ready"], 8);
+    EXPECT_EQ(report["sessions_dropped"], 0);
+    EXPECT_GT(report["calls_sent"].get<int>(), 0);
+    EXPECT_EQ(report["calls_out_of_order"], 0);
+    EXPECT_GT(report["stream_delivery"].get<double>(), 0.5);
+}
+
+}  // namespace
