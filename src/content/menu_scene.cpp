@@ -206,12 +206,22 @@ void buildSpeciesSections(MenuInterface& ui, GameObject& left, std::vector<Ref<G
     GameObject& hint = groupObject(left, "UnlockHint");
     shadowedLabel(hint, "Text", "MORE SPIDERS UNLOCK AS YOUR LEVEL RISES", {0.5f, 1}, {0, -64}, {440, 26}, 16,
                   look::kText);
+    // A locked species' notice covers the header. It lives in a section that
+    // leaves with the selection view, so it never stays on the title view.
+    GameObject& locked = framedPanel(hint, "LevelRequirement", {0.5f, 0}, {0, 112}, {440, 62},
+                                     Color{0.1f, 0.08f, 0.1f, 0.97f});
+    locked.setActive(false);
+    // The first label is the one the menu fills in.
+    textLabel(locked, "Requirement", "LEVEL REQ: 2", {0.5f, 0}, {0, 6}, {420, 30}, 26, true, look::kTitle);
+    textLabel(locked, "Advice", "LOCKED: PLAY TOWNS TO RAISE YOUR LEVEL", {0.5f, 0}, {0, 36}, {420, 20}, 15, true,
+              Color{0.95f, 0.55f, 0.5f, 1});
+    m.levelReqq = locked;
     sekce[1] = chooser;
     sekce[3] = header;
     sekce[4] = hint;
 }
 
-// The right of the selection view: the towns, or what a locked species needs.
+// The right of the selection view: the towns.
 void buildTownSections(MenuInterface& ui, GameObject& right, std::vector<Ref<GameObject>>& sekce) {
     menuskript& m = *ui.menu;
     GameObject& towns = groupObject(right, "LevelButtons");
@@ -224,14 +234,6 @@ void buildTownSections(MenuInterface& ui, GameObject& right, std::vector<Ref<Gam
             .onClick.bind(m, levels[i]);
     GameObject& challenge = groupObject(right, "BestScoreChallenge");
     shadowedLabel(challenge, "Text", "BEAT YOUR BEST SCORE!", {0.5f, 0.5f}, {0, 152}, {280, 28}, 18, look::kTitle);
-
-    GameObject& locked = framedPanel(right, "LevelRequirement", {0.5f, 0.5f}, {0, 0}, {260, 150});
-    locked.setActive(false);
-    // The first label is the one the menu fills in.
-    textLabel(locked, "Requirement", "LEVEL REQ: 2", {0.5f, 0}, {0, 50}, {240, 40}, 28, true, look::kTitle);
-    textLabel(locked, "Locked", "LOCKED", {0.5f, 0}, {0, 14}, {240, 30}, 18, true, Color{0.9f, 0.45f, 0.4f, 1});
-    textLabel(locked, "Advice", "PLAY TOWNS TO RAISE YOUR LEVEL", {0.5f, 0}, {0, 98}, {240, 40}, 15, false);
-    m.levelReqq = locked;
     sekce[5] = towns;
     sekce[6] = challenge;
 }

@@ -78,7 +78,7 @@ TEST(SimRoad, ALockedSpeciesCannotBeTakenIntoATown) {
     ASSERT_EQ(r.exitCode, 0) << r.all;
     EXPECT_EQ(r.scenes, (std::vector<std::string>{"menu"}));
     EXPECT_NE(r.all.find("nothing shown to tap named 'Level1'"), std::string::npos) << r.all;
-    EXPECT_EQ(r.labels.at("MenuCanvas/SelectionRight/LevelRequirement/Requirement"), "LEVEL REQ: 2");
+    EXPECT_EQ(r.labels.at("MenuCanvas/SelectionLeft/UnlockHint/LevelRequirement/Requirement"), "LEVEL REQ: 2");
     EXPECT_EQ(r.prefs.at("selectedDino"), 2);
 }
 

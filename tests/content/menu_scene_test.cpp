@@ -160,6 +160,24 @@ TEST_F(MenuScene, EveryViewCanBeReadAndPressedOnADesktopAndOnAPhone) {
     }
 }
 
+TEST_F(MenuScene, ALockedSpeciesNoticeLeavesWithTheSelectionView) {
+    openMenu(1280, 720);
+    ASSERT_TRUE(tap("PlayButton"));
+    engine.runSeconds(2.1);
+    ASSERT_TRUE(tap("NextButton"));
+    ASSERT_TRUE(tap("NextButton"));
+    auto noticeShown = [this] {
+        for (const UiSystem::Placed& p : UiSystem::placedWidgets(engine))
+            if (p.widget->text().rfind("LEVEL REQ", 0) == 0) return true;
+        return false;
+    };
+    EXPECT_TRUE(noticeShown());
+    ASSERT_TRUE(tap("BackButton"));
+    engine.runSeconds(2.1);
+    EXPECT_TRUE(menu->sekce[0]->activeSelf());
+    EXPECT_FALSE(noticeShown()) << "the title view shows no lock";
+}
+
 TEST_F(MenuScene, AfterALevelTheMenuShowsTheNewProgress) {
     writePref(engine.prefs(), keys::kAd, 0);
     writePref(engine.prefs(), keys::kSkore, 48213);
