@@ -68,6 +68,14 @@ GameObject& buildSkateboard(Scene& s, GameObject& creature) {
     return board;
 }
 
+// A small caption at the top left, in the canvas's units.
+void captionLabel(Scene& s, const std::string& name, GameObject& ui, const std::string& text, Vec2 at) {
+    Label& l = label(s, name, ui, text, {0, 0}, at, {70, 22});
+    l.fontSize = 14;
+    l.bold = true;
+    l.alignment = TextAnchor::MiddleLeft;
+}
+
 // The hunger wait's panel: the countdown, the message and the word for food.
 struct EatingPanel {
     GameObject* panel;
@@ -102,9 +110,11 @@ GameObject& buildPlayer(Scene& s, int species, const std::string& templateName) 
     GameObject& creature = *spider.creature;
     ui.setActive(true);
     creature.setActive(true);
-    // The level's clock and countdown belong to single-player play.
-    for (const char* singleOnly : {"Clock", "Countdown"})
+    // The level's clock and countdown belong to single-player play, and the
+    // room's own pause button stands where the level's would.
+    for (const char* singleOnly : {"Clock", "Countdown", "PauseButton"})
         if (Transform* t = ui.transform().find(singleOnly)) t->gameObject().setActive(false);
+    spider.controller->pauseObj[1] = {};
     creature.transform().setLocalPosition({});
     // The collider buildings and cars react to is a child, switched off on
     // the copies that stand for other players.
@@ -154,11 +164,15 @@ GameObject& buildPlayer(Scene& s, int species, const std::string& templateName) 
         else
             rider->Skate();
     });
-    GameObject& foodBarObj = placed(s, "FoodBar", ui, {0, 0}, {110, 75}, {200, 16});
+    captionLabel(s, "FoodCaption", ui, "FOOD", {10, 66});
+    GameObject& foodBarObj = placed(s, "FoodBar", ui, {0, 0}, {80, 68}, {200, 16});
     auto& foodBar = foodBarObj.addComponent<ProgressBar>();
     foodBar.fillColor = {0.9f, 0.6f, 0.1f, 1};
     foodBar.setValue(120 / prenosinfa::kMostFood);
-    Label& health = label(s, "Health", ui, "100", {0, 0}, {60, 110}, {100, 30});
+    captionLabel(s, "HealthCaption", ui, "HEALTH", {10, 90});
+    Label& health = label(s, "Health", ui, "100", {0, 0}, {80, 88}, {60, 22});
+    health.fontSize = 18;
+    health.alignment = TextAnchor::MiddleLeft;
     EatingPanel eating = buildEatingPanel(s, ui);
     spider.joystick->addComponent<Canvas>();
 
