@@ -17,6 +17,7 @@ struct AppOptions {
     bool fullScreen = false;
     bool preferGles = false;
     bool listScenes = false;
+    bool noAds = false;  // the video-ad service is unsupported
     std::optional<std::uint64_t> seed;
     std::string server;            // room service address; empty: run it in this process
     std::uint16_t serverPort = 0;  // 0: the default port

@@ -5,6 +5,7 @@
 #include <iostream>
 
 #include "app_options.h"
+#include "video_ads.h"
 #include "content/game_scenes.h"
 #include "platform/desktop/desktop_runtime.h"
 #include "platform/engine/engine.h"
@@ -79,6 +80,7 @@ int main(int argc, char** argv) {
         room.serverAddress = opt.server;
         if (opt.serverPort) room.port = opt.serverPort;
         engine.addSystem(std::make_unique<st::RoomClient>(engine, room));
+        st::app::installVideoAds(engine, !opt.noAds);
         st::registerGameScenes(engine);
         std::string scene = startScene(engine, opt.scene);
         if (!engine.hasScene(scene)) {

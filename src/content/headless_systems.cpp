@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "platform/ads/recording_video_ads.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/screen.h"
 #include "platform/imgui/gui_system.h"
@@ -19,6 +20,8 @@ void installHeadlessSystems(Engine& engine) {
     installUi(engine);
     installGui(engine);
     engine.addSystem(std::make_unique<RecordingAddressOpener>());
+    // Always ready; a shown advertisement is a log line.
+    engine.addSystem(std::make_unique<RecordingVideoAds>(&engine.log()));
     physicsOf(engine);
 }
 

@@ -1,7 +1,9 @@
 #include "content/loading_scene.h"
 
 #include "content/interface_builders.h"
+#include "content/promotion_panels.h"
 #include "frontend/Loading.h"
+#include "monetization/AdmobScript.h"
 #include "platform/engine/engine.h"
 #include "platform/media/camera.h"
 #include "platform/ui/canvas.h"
@@ -25,11 +27,15 @@ void buildLoadingScreen(Scene& s) {
     textLabel(canvas, "Text", "LOADING...", {0.5f, 0.5f}, {0, 40}, {400, 34}, 22, true);
     Slider& bar = fractionBar(canvas, "ProgressBar", {0.5f, 0.5f}, {0, 86}, {420, 30}, look::kPrimary);
     s.createObject("Loading").addComponent<Loading>().slider = bar;
+    addPromotionPanel(canvas, {1, 1}, {-14, -14});
 }
+
+// The first scene holds the one advertising manager the whole run keeps.
+void buildAdvertising(Scene& s) { s.createObject("Advertising").addComponent<AdmobScript>(); }
 
 }  // namespace
 
-std::vector<SceneStep> loadingSceneSteps() { return {buildLoadingCamera, buildLoadingScreen}; }
+std::vector<SceneStep> loadingSceneSteps() { return {buildLoadingCamera, buildLoadingScreen, buildAdvertising}; }
 
 void registerLoadingScene(Engine& engine) { engine.sceneRegistry().add("loading", loadingSceneSteps()); }
 

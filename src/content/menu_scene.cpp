@@ -5,11 +5,13 @@
 #include "content/device_utilities.h"
 #include "content/interface_builders.h"
 #include "content/lobby_window.h"
+#include "content/promotion_panels.h"
 #include "content/species_display_model.h"
 #include "content/town_names.h"
 #include "content/turntable.h"
 #include "frontend/ConsentReceiver.h"
 #include "frontend/menuskript.h"
+#include "monetization/UnityAdsPlay.h"
 #include "platform/engine/engine.h"
 #include "platform/media/camera.h"
 #include "platform/media/legacy_animation.h"
@@ -189,6 +191,10 @@ GameObject& buildTitleSection(MenuInterface& ui) {
         .onClick.bind(m, &menuskript::playMP);
     captionButton(title, "ExitButton", "EXIT", {0, 1}, {16, -16}, {110, 42}, look::kQuiet)
         .onClick.bind(m, &menuskript::exit);
+    Button& watch = captionButton(title, "WatchAdButton", "WATCH AD", {0, 1}, {16, -66}, {120, 42}, look::kQuiet, 16);
+    watch.onClick.bind(watch.gameObject().addComponent<UnityAdsPlay>(), &UnityAdsPlay::reklamka);
+    // Right above the play buttons' row, clear of the tagline on 16:9 and wider screens.
+    addPromotionRotator(title, {1, 1}, {-10, -134});
     return title;
 }
 

@@ -1,12 +1,13 @@
 #include "monetization/advertising_consent.h"
 
+#include "core/keys/preference_keys.h"
 #include "platform/engine/engine.h"
 
 namespace st {
 
 bool advertisingConsented(Engine& engine) {
-    const char* key = "consentAds";  // 1 yes, 0 no, as the main menu stores it
-    return !engine.prefs().hasKey(key) || engine.prefs().getInt(key) != 0;
+    const PreferenceStore& prefs = engine.prefs();
+    return !hasPref(prefs, keys::kConsentAds) || readPref(prefs, keys::kConsentAds) != 0;
 }
 
 }  // namespace st

@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "core/keys/preference_keys.h"
 #include "monetization/UnityAdsPlay.h"
 #include "platform/ads/recording_video_ads.h"
 #include "platform/engine/engine.h"
@@ -19,6 +20,7 @@ protected:
     AdvertisingManager() {
         EngineConfig config;
         config.echoLog = false;
+        config.keptLogLines = 1000;
         config.keptLogLines = 1000;  // the test reads the log
         engine = std::make_unique<Engine>(std::move(config));
         ads = &engine->addSystem(std::make_unique<RecordingVideoAds>(&engine->log()));
@@ -150,6 +152,7 @@ TEST_F(AdvertisingManager, NothingToShowMeansNoAdvertisementAndNoCooldown) {
         SCOPED_TRACE(c.what);
         EngineConfig config;
         config.echoLog = false;
+        config.keptLogLines = 1000;
         config.keptLogLines = 1000;  // the test reads the log
         Engine e(std::move(config));
         RecordingVideoAds* service = nullptr;
@@ -158,7 +161,7 @@ TEST_F(AdvertisingManager, NothingToShowMeansNoAdvertisementAndNoCooldown) {
             service->setSupported(c.supported);
             service->setReady(c.ready);
         }
-        if (c.consentAds >= 0) e.prefs().setInt("consentAds", c.consentAds);
+        if (c.consentAds >= 0) writePref(e.prefs(), keys::kConsentAds, c.consentAds);
         e.sceneRegistry().add("Hra", [](Scene& s) {
             s.createObject("Ads").addComponent<AdmobScript>();
             s.createObject("WatchButton").addComponent<UnityAdsPlay>();
@@ -180,7 +183,7 @@ TEST_F(AdvertisingManager, NothingToShowMeansNoAdvertisementAndNoCooldown) {
 TEST_F(AdvertisingManager, ConsentGivenOrNeverAskedShows) {
     for (int consent : {-1, 1}) {
         SCOPED_TRACE(consent);
-        if (consent >= 0) engine->prefs().setInt("consentAds", consent);
+        if (consent >= 0) writePref(engine->prefs(), keys::kConsentAds, consent);
         load("menu");
         load("Hra");
         engine->runSeconds(31);

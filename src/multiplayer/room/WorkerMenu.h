@@ -87,7 +87,6 @@ private:
     void drawRoomList();
     int language() const;
     bool mapHasLevel() const;
-    std::string currentRoomName() const;
 };
 
 }  // namespace st

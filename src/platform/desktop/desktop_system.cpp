@@ -5,6 +5,7 @@
 #include <chrono>
 
 #include "platform/desktop/frame_capture.h"
+#include "platform/desktop/house_ad_service.h"
 #include "platform/desktop/png_file.h"
 #include "platform/desktop/render_quality.h"
 #include "platform/desktop/screenshot_folder.h"
@@ -44,6 +45,8 @@ void DesktopSystem::afterGui(Engine& engine) {
     std::vector<const DrawList*> lists;
     if (UiSystem* ui = findUi(engine)) lists.push_back(&ui->drawList());
     if (auto* gui = engine.findSystem<GuiSystem>()) lists.push_back(&gui->drawList());
+    // A house advertisement covers everything.
+    if (auto* ad = engine.findSystem<HouseAdService>(); ad && ad->showing()) lists.push_back(&ad->drawList());
     int w = 0, h = 0;
     window_.drawableSize(w, h);
     gui_.draw(lists, w, h, engine.settings().textureLimit);

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/media/color.h"
+#include "platform/media/texture.h"
 #include "platform/ui/widget.h"
 
 namespace st {
@@ -15,10 +16,17 @@ public:
 
     std::string spriteName;
     Color color = Color::white();
+    // A picture made by the game, drawn instead of the named one when set.
+    TexturePtr picture;
 
     const char* kind() const override { return "sprite"; }
     std::string text() const override { return spriteName; }
-    void draw(WidgetPainter& p, const Rect& r) const override { p.sprite(r, spriteName, color); }
+    void draw(WidgetPainter& p, const Rect& r) const override {
+        if (picture)
+            p.picture(r, picture, color);
+        else
+            p.sprite(r, spriteName, color);
+    }
 };
 
 }  // namespace st

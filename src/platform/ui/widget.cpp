@@ -31,6 +31,13 @@ void WidgetPainter::sprite(const Rect& r, const std::string& name, Color c) {
     out_.push_back(std::move(d));
 }
 
+void WidgetPainter::picture(const Rect& r, const TexturePtr& texture, Color c) {
+    if (!texture || r.empty()) return;
+    DrawCommand d = command(DrawKind::Texture, r, c);
+    d.texture = texture;
+    out_.push_back(std::move(d));
+}
+
 void WidgetPainter::text(const Rect& r, const std::string& s, const FontPtr& font, bool bold, float size,
                          Color c, TextAnchor alignment, bool wordWrap) {
     if (s.empty()) return;

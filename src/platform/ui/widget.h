@@ -26,6 +26,7 @@ public:
     float scale() const { return scale_; }
     void fill(const Rect& r, Color c);
     void sprite(const Rect& r, const std::string& name, Color c);
+    void picture(const Rect& r, const TexturePtr& texture, Color c);
     void text(const Rect& r, const std::string& text, const FontPtr& font, bool bold, float size, Color c,
               TextAnchor alignment, bool wordWrap);
     void setControl(int index) { control_ = index; }

@@ -1,0 +1,31 @@
+#include "platform/desktop/game_hold.h"
+
+#include "platform/engine/engine.h"
+
+namespace st {
+
+void GameHold::begin(Engine& engine) {
+    if (holding_) return;
+    holding_ = true;
+    resumeScale_ = engine.timeScale();
+    engine.setTimeScale(0);
+    engine.input().setBlocked(true);
+}
+
+void GameHold::keep(Engine& engine) {
+    if (!holding_) return;
+    if (engine.timeScale() != 0) {
+        resumeScale_ = engine.timeScale();
+        engine.setTimeScale(0);
+    }
+    engine.input().setBlocked(true);
+}
+
+void GameHold::end(Engine& engine) {
+    if (!holding_) return;
+    holding_ = false;
+    engine.setTimeScale(resumeScale_);
+    engine.input().setBlocked(false);
+}
+
+}  // namespace st
