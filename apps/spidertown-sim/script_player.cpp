@@ -17,11 +17,26 @@ bool tapNamed(Engine& engine, const std::string& name) {
     return false;
 }
 
+// Shown now: a widget by object name or text, or a GUI control of the last pass by text.
+bool shownNamed(Engine& engine, const std::string& name) {
+    if (WidgetDriver(engine).find(name)) return true;
+    if (!findGui(engine)) return false;
+    GuiDriver gui(engine);
+    return gui.find(name) != nullptr;
+}
+
 }  // namespace
+
+const ScriptCommand* ScriptPlayer::waitingAt() const { return waiting_ ? &commands_[next_] : nullptr; }
 
 void ScriptPlayer::applyDue(Engine& engine, double now) {
     for (; next_ < commands_.size() && commands_[next_].at <= now + 1e-9; ++next_) {
         const ScriptCommand& c = commands_[next_];
+        if (c.kind == ScriptCommand::WaitFor) {
+            waiting_ = !shownNamed(engine, c.name);
+            if (waiting_) return;
+            continue;
+        }
         switch (c.kind) {
             case ScriptCommand::KeyDown: engine.input().tap(c.key); break;
             case ScriptCommand::Axis:
@@ -32,6 +47,7 @@ void ScriptPlayer::applyDue(Engine& engine, double now) {
                     engine.log().warning("script line " + std::to_string(c.line) + ": nothing shown to tap named '" +
                                          c.name + "'");
                 break;
+            case ScriptCommand::WaitFor: break;
         }
     }
 }

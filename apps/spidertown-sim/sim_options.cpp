@@ -49,6 +49,22 @@ CLI::Validator wholeNumber() {
         "0 or more");
 }
 
+// "HOST:PORT" with a port from 1 to 65535.
+CLI::Validator serviceAddress() {
+    return CLI::Validator(
+        [](std::string& text) -> std::string {
+            const auto colon = text.rfind(':');
+            unsigned port = 0;
+            const char* first = text.data() + (colon == std::string::npos ? 0 : colon + 1);
+            const char* last = text.data() + text.size();
+            auto [end, ec] = std::from_chars(first, last, port);
+            if (colon == std::string::npos || colon == 0 || ec != std::errc{} || end != last || port < 1 || port > 65535)
+                return asTyped(text) + " is not HOST:PORT with a port from 1 to 65535";
+            return {};
+        },
+        "HOST:PORT");
+}
+
 std::string helpFooter() {
     std::ostringstream out;
     out << "Script lines (one a line; blank lines and lines starting with # are skipped):\n"
@@ -58,6 +74,12 @@ std::string helpFooter() {
     out << "\n"
            "  SECONDS axis forward|turn VALUE  hold the joystick there (-1 to 1) from then on\n"
            "  SECONDS tap NAME                 click the widget or GUI control with that object name or text\n"
+           "  SECONDS waitfor NAME             hold the lines after it until such a widget or control is shown\n"
+           "Lines run in the order of their times (keep them in order around a waitfor).\n"
+           "\n"
+           "Multiplayer: the game's room client reaches the service named by --server, or with none\n"
+           "one it runs inside this process (as the game does). The run keeps to the wall clock with\n"
+           "--realtime or --server, and from its first connection on, so rounds last their time.\n"
            "\n"
            "Output: one JSON line per log line {\"t\":game seconds,\"frame\":n,\"log\":text}, then\n"
            "{\"labels\":{...}} with --dump-labels, then always {\"prefs\":{...}} last.\n"
@@ -90,6 +112,10 @@ std::optional<int> parseSimOptions(int argc, const char* const* argv, SimOptions
     app.add_option("--fps", options.fps, "simulated frames per second")->check(numberIn(1, 10000, ""));
     app.add_option("--script", scriptPath, "input script (see Script lines below)");
     app.add_flag("--dump-labels", options.dumpLabels, "print the text of every label at the end");
+    app.add_option("--server", options.server, "room service as HOST:PORT (default: one inside this process)")
+        ->check(serviceAddress());
+    app.add_option("--player", options.player, "the player's name in rooms (default: the lobby gives one)");
+    app.add_flag("--realtime", options.realtime, "keep to the wall clock (implied by --server and by connecting)");
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp&) {

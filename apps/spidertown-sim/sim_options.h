@@ -29,6 +29,12 @@ struct SimOptions {
     std::vector<PrefEntry> presets;       // --set KEY=i:1|f:0.5|s:text
     std::vector<ScriptCommand> script;    // --script FILE, parsed
     bool dumpLabels = false;
+    // Multiplayer: the room service ("HOST:PORT"; empty: one inside this
+    // process, as in the game), the player's name, and frames on the wall
+    // clock instead of as fast as they go (always so with a server).
+    std::string server;
+    std::string player;
+    bool realtime = false;
 };
 
 // Parses the command line into `options`. nullopt: run. Otherwise the exit

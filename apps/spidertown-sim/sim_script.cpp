@@ -101,8 +101,12 @@ std::optional<std::vector<ScriptCommand>> parseScript(std::istream& in, std::str
             if (rest.empty()) return fail("tap needs the name or text of what to click");
             cmd.kind = ScriptCommand::Tap;
             cmd.name = rest;
+        } else if (verb == "waitfor") {
+            if (rest.empty()) return fail("waitfor needs the name or text of what to wait for");
+            cmd.kind = ScriptCommand::WaitFor;
+            cmd.name = rest;
         } else {
-            return fail("the command is key, axis or tap");
+            return fail("the command is key, axis, tap or waitfor");
         }
         out.push_back(std::move(cmd));
     }

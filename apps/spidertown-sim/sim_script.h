@@ -3,6 +3,7 @@
 //   SECONDS key NAME                  the key goes down at that time
 //   SECONDS axis forward|turn VALUE   joystick deflection from then on
 //   SECONDS tap NAME                  click the widget or GUI control with that name or text
+//   SECONDS waitfor NAME              hold the lines after it until such a widget or control shows
 // Blank lines and lines starting with '#' are skipped. A new command is a
 // Kind here, its words in parseScript and its effect in ScriptPlayer.
 #include <istream>
@@ -15,13 +16,13 @@
 namespace st::sim {
 
 struct ScriptCommand {
-    enum Kind { KeyDown, Axis, Tap } kind = KeyDown;
+    enum Kind { KeyDown, Axis, Tap, WaitFor } kind = KeyDown;
     double at = 0;   // seconds of simulated time
     int line = 0;    // line number in the script, from 1
     Key key = Key::Escape;
     bool forwardAxis = true;  // Axis: forward, otherwise turn
     float value = 0;          // Axis: deflection -1..1
-    std::string name;         // Tap: object name or control text
+    std::string name;         // Tap, WaitFor: object name or control text
 };
 
 // The commands sorted by time (commands at the same time keep their order);

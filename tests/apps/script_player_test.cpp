@@ -21,16 +21,24 @@ namespace {
 class GuiButtons : public Component {
 public:
     int presses = 0;
+    double showFrom = 0;  // game seconds
+    double firstPress = -1;
     void onGUI() override {
-        if (findGui(engine())->button(Rect{300, 200, 120, 40}, "Again")) ++presses;
+        if (engine().time().time < showFrom) return;
+        if (findGui(engine())->button(Rect{300, 200, 120, 40}, "Again")) {
+            ++presses;
+            if (firstPress < 0) firstPress = engine().time().time;
+        }
     }
 };
 
 class KeyWatch : public Component {
 public:
     int spaces = 0;
+    double firstSpace = -1;
     float lastForward = 0;
     void update() override {
+        if (engine().input().keyDown(Key::Space) && firstSpace < 0) firstSpace = engine().time().time;
         spaces += engine().input().keyDown(Key::Space);
         lastForward = engine().input().axis(Axis::Vertical);
     }
@@ -60,18 +68,21 @@ protected:
         engine->frame();
     }
 
-    void play(const std::string& script, double seconds) {
+    // The line the script was held at when the time was up, or 0.
+    int play(const std::string& script, double seconds) {
         std::istringstream in(script);
         std::string error;
         auto commands = parseScript(in, error);
-        ASSERT_TRUE(commands) << error;
+        EXPECT_TRUE(commands) << error;
+        if (!commands) return -1;
         ScriptPlayer player(std::move(*commands));
         const double end = engine->time().unscaledTime + seconds;
         while (engine->time().unscaledTime < end) {
             player.applyDue(*engine, engine->time().unscaledTime);
             engine->frame();
         }
-        EXPECT_TRUE(player.finished());
+        EXPECT_EQ(player.finished(), player.waitingAt() == nullptr);
+        return player.waitingAt() ? player.waitingAt()->line : 0;
     }
     int warnings(const std::string& part) const {
         int n = 0;
@@ -97,6 +108,22 @@ TEST_F(ScriptPlayerTest, TapOnNothingIsLoggedWithItsLine) {
     EXPECT_EQ(widgetClicks + gui->presses, 0);
     EXPECT_EQ(warnings("script line 2: nothing shown to tap named 'Canvas'"), 1);
     EXPECT_EQ(warnings("script line 3: nothing shown to tap named 'again'"), 1);
+}
+
+TEST_F(ScriptPlayerTest, WaitForHoldsTheLinesAfterItUntilItsControlShows) {
+    const double start = engine->time().time;
+    gui->showFrom = start + 0.5;
+    EXPECT_EQ(play("0.1 waitfor Again\n0.1 tap Again\n0.2 key Space\n0.9 waitfor GO\n0.9 tap GO\n", 1.5), 0);
+    EXPECT_EQ(gui->presses, 1);
+    EXPECT_NEAR(gui->firstPress - start, 0.5, 0.05);
+    EXPECT_NEAR(keys->firstSpace - start, 0.5, 0.05);
+    EXPECT_EQ(widgetClicks, 1) << "a widget shown from the start does not hold the script";
+    EXPECT_EQ(warnings("nothing shown to tap"), 0);
+}
+
+TEST_F(ScriptPlayerTest, WaitingForSomethingNeverShownHoldsTheRest) {
+    EXPECT_EQ(play("0.1 waitfor Nowhere\n0.2 key Space\n", 0.6), 1);
+    EXPECT_EQ(keys->spaces, 0);
 }
 
 TEST_F(ScriptPlayerTest, KeysGoDownOnceAndAxesHold) {

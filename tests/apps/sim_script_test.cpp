@@ -50,7 +50,8 @@ TEST(SimScript, BadLinesExitTwoNamingTheLine) {
         {"1 axis forward 1.5\n", "from -1 to 1"},
         {"1 axis forward\n", "from -1 to 1"},
         {"\n\n1 tap\n", "line 3"},
-        {"1 jump high\n", "key, axis or tap"},
+        {"1 jump high\n", "key, axis, tap or waitfor"},
+        {"1 waitfor\n", "waitfor needs the name"},
     };
     for (const auto& c : cases) {
         ScriptRun r = runWithScript(c.script);

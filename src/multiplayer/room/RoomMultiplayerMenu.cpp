@@ -302,6 +302,7 @@ Routine RoomMultiplayerMenu::RoundEnded() {
     finalText = gameMode == room::kTwoTeams
                     ? teamRoundResult(team_1.teamName, team1Score, team_2.teamName, team2Score)
                     : winnerRoundResult(leadingPlayer);
+    engine().log().info("round over: " + finalText);
     co_await seconds(kRoundEndSeconds);
     startRoutine("Restart", Restart());
 }

@@ -253,15 +253,20 @@ void WorkerMenu::createRoom() {
 
 // ---------------------------------------------------------------- notifications
 
+std::string WorkerMenu::currentRoomName() const {
+    const CurrentRoom* current = roomClient() ? roomClient()->currentRoom() : nullptr;
+    return current ? current->name : std::string();
+}
+
 void WorkerMenu::onJoinedRoom() {
     showLoading(true);
     writePref(engine().prefs(), keys::kSingle, 0);
-    engine().log().info("joined room " + roomName);
+    engine().log().info("joined room " + currentRoomName());
 }
 
 void WorkerMenu::onCreatedRoom() {
     showLoading(true);
-    engine().log().info("created room " + roomName);
+    engine().log().info("created room " + currentRoomName());
     writePref(engine().prefs(), keys::kSingle, 0);
     if (mapHasLevel()) roomClient()->loadLevel(poleNAzvuLevelu[indexCheckboxu]);
 }

@@ -87,6 +87,7 @@ private:
     void drawRoomList();
     int language() const;
     bool mapHasLevel() const;
+    std::string currentRoomName() const;
 };
 
 }  // namespace st

@@ -92,7 +92,8 @@ void RoomClient::sendStreams() {
         view->writeStream(update.values);
         if (!update.values.empty()) batch.updates.push_back(std::move(update));
     }
-    if (!batch.updates.empty() && !session_.sendStreams(batch))
+    // While the connection closes there is nothing to send on, and nothing was too large.
+    if (!batch.updates.empty() && session_.connected() && !session_.sendStreams(batch))
         engine_.log().warning("a stream update too large for one datagram was not sent");
 }
 
