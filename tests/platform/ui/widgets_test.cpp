@@ -226,6 +226,23 @@ TEST_F(WidgetsTest, ToggleFlipsAndReports) {
     EXPECT_EQ(menu.calls, (std::vector<std::string>{"on", "off", "on"}));
 }
 
+TEST_F(WidgetsTest, ASpriteWithAPictureDrawsThatPictureTinted) {
+    GameObject& o = widgetObject("Card", {100, 100, 160, 90});
+    Sprite& sprite = o.addComponent<Sprite>("Button Red A", Color{1, 1, 1, 0.5f});
+    sprite.picture = Texture::makeSolid("card picture", Color::blue(), 16, 9);
+    engine.frame();
+    int textures = 0;
+    for (const DrawCommand& c : ui.drawList()) {
+        if (c.kind != DrawKind::Texture) continue;
+        ++textures;
+        EXPECT_EQ(c.texture, sprite.picture);
+        EXPECT_EQ(c.textureName, "") << "the picture replaces the named sprite";
+        EXPECT_FLOAT_EQ(c.color.a, 0.5f);
+        EXPECT_EQ(c.rect, (Rect{200, 200, 320, 180}));
+    }
+    EXPECT_EQ(textures, 1);
+}
+
 TEST_F(WidgetsTest, DrawsShownWidgetsBackToFront) {
     GameObject& panel = widgetObject("objDole", {0, 400, 800, 80});
     Sprite& sprite = panel.addComponent<Sprite>("Button Red A");
