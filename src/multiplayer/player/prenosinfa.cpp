@@ -4,8 +4,8 @@
 #include <array>
 
 #include "core/keys/preference_keys.h"
-#include "multiplayer/room/room_properties.h"
 #include "multiplayer/player/remote_smoothing.h"
+#include "multiplayer/player/score_transfer.h"
 #include "platform/engine/engine.h"
 #include "platform/kits/virtual_joystick.h"
 #include "platform/media/animator.h"
@@ -116,22 +116,14 @@ void prenosinfa::onStreamStep(NetStream& stream) {
 
 // --- points ---
 
-void prenosinfa::prenos(std::int32_t skore) {
-    RoomClient* room = roomClient();
-    NetworkView* view = networkView();
-    if (!room || !view) return;
-    view->rpc("doSkore", CallTarget::All, skore, room->localPlayer());
-}
+void prenosinfa::prenos(std::int32_t skore) { sendScore(*this, skore); }
 
-// Only the owner's own calls count: the service stamps the sender, and a
-// copy's contacts on another client are sent by a client that does not own it.
+// Transfers started on a copy on another client (its contacts, its hunger)
+// come from a client that does not own it, so every copy ignores them.
 void prenosinfa::doSkore(std::int32_t skore, RoomPlayer, const RpcInfo& info) {
-    RoomClient* room = roomClient();
-    if (!room || !isMine() || !info.sender.isLocal()) return;
-    const auto kills = propertyInt(room->localPlayer().properties(), room::kKills);
+    const auto kills = killsForOwnCall(*this, info);
     if (!kills) return;
-    const std::int32_t now = konec ? std::max(0, *kills - skore) : *kills + skore;
-    room->setLocalPlayerProperties({{room::kKills, NetValue(now)}});
+    setKills(*this, konec ? std::max(0, *kills - skore) : *kills + skore);
 }
 
 void prenosinfa::odmena() { prenos(engine().random().range(kRewardLow, kRewardHigh)); }

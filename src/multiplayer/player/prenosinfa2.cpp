@@ -1,9 +1,8 @@
 #include "multiplayer/player/prenosinfa2.h"
 
-#include "multiplayer/room/room_properties.h"
+#include "multiplayer/player/score_transfer.h"
 #include "platform/engine/engine.h"
 #include "platform/net/network_view.h"
-#include "platform/net/room_client.h"
 
 namespace st {
 
@@ -16,20 +15,11 @@ void prenosinfa2::awake() {
     });
 }
 
-void prenosinfa2::prenos(std::int32_t skore) {
-    RoomClient* room = roomClient();
-    NetworkView* view = networkView();
-    if (!room || !view) return;
-    view->rpc("doSkore", CallTarget::All, skore, room->localPlayer());
-}
+void prenosinfa2::prenos(std::int32_t skore) { sendScore(*this, skore); }
 
-// The sender is the one the service stamped: a call that names somebody
-// else in its arguments changes nothing.
+// The total replaces "Kills", points moved in by the extras since included.
 void prenosinfa2::doSkore(std::int32_t skore, RoomPlayer, const RpcInfo& info) {
-    RoomClient* room = roomClient();
-    if (!room || !isMine() || !info.sender.isLocal()) return;
-    if (!propertyInt(room->localPlayer().properties(), room::kKills)) return;
-    room->setLocalPlayerProperties({{room::kKills, NetValue(skore)}});
+    if (killsForOwnCall(*this, info)) setKills(*this, skore);
 }
 
 }  // namespace st

@@ -36,12 +36,10 @@ protected:
 };
 
 TEST_F(Health, TenHitsOfAHundredLeaveZeroAndTheEleventhKillsOnce) {
-    ClusterGame& a = enter("A");
-    ClusterGame& b = enter("B");
+    ClusterGame& a = playing("A");
+    ClusterGame& b = playing("B");
     ClusterGame& c = enter("C");
     ClusterGame& d = enter("D");
-    join(a);
-    join(b);
     cluster.runSeconds(0.3);
 
     PlayerDamage& aOnB = healthOf(b, a);
@@ -84,10 +82,8 @@ TEST_F(Health, TenHitsOfAHundredLeaveZeroAndTheEleventhKillsOnce) {
 }
 
 TEST_F(Health, DamageToTheDeadOnlyWritesItsLogLine) {
-    ClusterGame& a = enter("A");
-    ClusterGame& b = enter("B");
-    join(a);
-    join(b);
+    ClusterGame& a = playing("A");
+    ClusterGame& b = playing("B");
     cluster.runSeconds(0.3);
     healthOf(b, a).TotalDamage(2000);
     healthOf(b, a).TotalDamage(500);
@@ -98,14 +94,10 @@ TEST_F(Health, DamageToTheDeadOnlyWritesItsLogLine) {
 }
 
 TEST_F(Health, TwoKillsForOneTeamAtTheSameMomentBothCount) {
-    ClusterGame& a = enter("A", room::kTwoTeams);
-    ClusterGame& b = enter("B", room::kTwoTeams);
-    ClusterGame& c = enter("C", room::kTwoTeams);
-    ClusterGame& d = enter("D", room::kTwoTeams);
-    join(a, room::kTeamA);
-    join(b, room::kTeamA);
-    join(c, room::kTeamB);
-    join(d, room::kTeamB);
+    ClusterGame& a = playing("A", room::kTwoTeams, room::kTeamA);
+    ClusterGame& b = playing("B", room::kTwoTeams, room::kTeamA);
+    ClusterGame& c = playing("C", room::kTwoTeams, room::kTeamB);
+    ClusterGame& d = playing("D", room::kTwoTeams, room::kTeamB);
     cluster.runSeconds(0.3);
     healthOf(a, c).TotalDamage(2000);
     healthOf(b, d).TotalDamage(2000);
@@ -121,11 +113,9 @@ TEST_F(Health, TwoKillsForOneTeamAtTheSameMomentBothCount) {
 }
 
 TEST_F(Health, AFallIntoAKillVolumeKillsWithoutAKiller) {
-    ClusterGame& a = enter("A");
-    ClusterGame& b = enter("B");
+    ClusterGame& a = playing("A");
+    playing("B");
     ClusterGame& c = enter("C");
-    join(a);
-    join(b);
     cluster.runSeconds(0.3);
     creatureOf(a, a).transform().setPosition({5, kAbyssY, 5});
     cluster.settle();
@@ -145,10 +135,8 @@ TEST_F(Health, AFallIntoAKillVolumeKillsWithoutAKiller) {
 }
 
 TEST_F(Health, ATeamChangeLeavesARagdollEverywhereAndBringsThePlayerBackInTheNewTeam) {
-    ClusterGame& a = enter("A", room::kTwoTeams);
-    ClusterGame& b = enter("B", room::kTwoTeams);
-    join(a, room::kTeamA);
-    join(b, room::kTeamB);
+    ClusterGame& a = playing("A", room::kTwoTeams, room::kTeamA);
+    ClusterGame& b = playing("B", room::kTwoTeams, room::kTeamB);
     cluster.runSeconds(0.3);
     healthOf(b, a).TotalDamage(300);
     cluster.settle();
@@ -169,15 +157,11 @@ TEST_F(Health, ATeamChangeLeavesARagdollEverywhereAndBringsThePlayerBackInTheNew
 }
 
 TEST_F(Health, ALungeHurtsAnotherPlayerOncePerAttackAndThreeKill) {
-    ClusterGame& a = enter("A");
-    ClusterGame& b = enter("B");
-    join(a);
-    join(b);
-    place(b, {0, 1.05f, 4});
-    place(a, {0, 1.05f, 0});
-    kozaskript& spider = *creatureOf(a, a).getComponent<kozaskript>();
+    ClusterGame& a = playing("A");
+    ClusterGame& b = playing("B");
+    kozaskript& spider = facing(a, b);
     for (int attack = 1; attack <= 3; ++attack) {
-        place(a, {0, 1.05f, 0});
+        facing(a, b);
         spider.attack();
         cluster.runSeconds(spider.dobaUtoku + 0.2);
         cluster.settle();
@@ -191,13 +175,9 @@ TEST_F(Health, ALungeHurtsAnotherPlayerOncePerAttackAndThreeKill) {
 }
 
 TEST_F(Health, ALungeThatMeetsThePlayerAgainInTheSameAttackHurtsOnce) {
-    ClusterGame& a = enter("A");
-    ClusterGame& b = enter("B");
-    join(a);
-    join(b);
-    place(b, {0, 1.05f, 4});
-    place(a, {0, 1.05f, 0});
-    kozaskript& spider = *creatureOf(a, a).getComponent<kozaskript>();
+    ClusterGame& a = playing("A");
+    ClusterGame& b = playing("B");
+    kozaskript& spider = facing(a, b);
     spider.attack();
     PlayerDamage& bOnA = healthOf(a, b);
     ASSERT_TRUE(cluster.stepUntil([&] { return bOnA.currentHp < 100; }, spider.dobaUtoku));
@@ -213,10 +193,8 @@ TEST_F(Health, ALungeThatMeetsThePlayerAgainInTheSameAttackHurtsOnce) {
 }
 
 TEST_F(Health, AHitShakesTheOwnersOwnCameraAndItComesBack) {
-    ClusterGame& a = enter("A");
-    ClusterGame& b = enter("B");
-    join(a);
-    join(b);
+    ClusterGame& a = playing("A");
+    ClusterGame& b = playing("B");
     cluster.runSeconds(0.3);
     Camera& camera = *creatureOf(a, a).transform().find("Camera")->gameObject().getComponent<Camera>();
     const Quat rest = camera.transform().localRotation();
@@ -231,10 +209,8 @@ TEST_F(Health, AHitShakesTheOwnersOwnCameraAndItComesBack) {
 }
 
 TEST_F(Health, TheSenderIsTheOneTheServiceStampedNotTheOneNamed) {
-    ClusterGame& a = enter("A");
-    ClusterGame& b = enter("B");
-    join(a);
-    join(b);
+    ClusterGame& a = playing("A");
+    ClusterGame& b = playing("B");
     cluster.runSeconds(0.3);
     // A call from B that names A as its sender, as a doctored client would send it.
     NetworkView& view = *copyOf(a, a)->getComponent<NetworkView>();

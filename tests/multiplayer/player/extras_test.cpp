@@ -26,8 +26,7 @@ protected:
 };
 
 TEST_F(Extras, StarvingCostsFourHundredNotBelowZeroThenTheSpiderEatsTenSecondsAtTheBowl) {
-    ClusterGame& a = enter("A");
-    join(a);
+    ClusterGame& a = playing("A");
     setKills(a, 250);
     cluster.settle();
     prenosinfa& hunger = extrasOf(a, a);
@@ -80,8 +79,7 @@ TEST_F(Extras, StarvingCostsFourHundredNotBelowZeroThenTheSpiderEatsTenSecondsAt
 }
 
 TEST_F(Extras, PlaygroundRewardsAreLockedForTenSeconds) {
-    ClusterGame& a = enter("A");
-    join(a);
+    ClusterGame& a = playing("A");
     cluster.settle();
     struct Visit {
         double at;    // seconds after the first
@@ -103,9 +101,8 @@ TEST_F(Extras, PlaygroundRewardsAreLockedForTenSeconds) {
 }
 
 TEST_F(Extras, SnacksFillTheBarUpToItsTopAndTeleportsSendTheSpiderToTheBowl) {
-    ClusterGame& a = enter("A");
+    ClusterGame& a = playing("A");
     ClusterGame& b = enter("B");
-    join(a);
     cluster.settle();
     prenosinfa& hunger = extrasOf(a, a);
     hunger.jidlo = 270;
@@ -122,9 +119,8 @@ TEST_F(Extras, SnacksFillTheBarUpToItsTopAndTeleportsSendTheSpiderToTheBowl) {
 }
 
 TEST_F(Extras, TheComboTotalReplacesKillsAndOnlyTheOwnersOwnTransfersCount) {
-    ClusterGame& a = enter("A");
+    ClusterGame& a = playing("A");
     ClusterGame& b = enter("B");
-    join(a);
     cluster.settle();
     extrasOf(a, a).prenos(50);
     cluster.settle();
@@ -153,9 +149,8 @@ TEST_F(Extras, TheComboTotalReplacesKillsAndOnlyTheOwnersOwnTransfersCount) {
 }
 
 TEST_F(Extras, ALateJoinerSeesTheSkateboardAsTheLastCallLeftIt) {
-    ClusterGame& a = enter("A");
+    ClusterGame& a = playing("A");
     enter("B");
-    join(a);
     cluster.settle();
     prenosinfa& rider = extrasOf(a, a);
     auto board = [&](ClusterGame& viewer) { return creatureOf(viewer, a).transform().find("Skateboard")->gameObject().activeSelf(); };

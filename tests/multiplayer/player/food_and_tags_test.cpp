@@ -79,12 +79,9 @@ protected:
 };
 
 TEST_F(NameTags, ATeamMateInViewShowsTheOwnersNameAndNothingShowsBehindTheCamera) {
-    ClusterGame& a = enter("A", room::kTwoTeams);
-    ClusterGame& b = enter("B", room::kTwoTeams);
-    ClusterGame& c = enter("C", room::kTwoTeams);
-    join(a, room::kTeamA);
-    join(b, room::kTeamA);
-    join(c, room::kTeamB);
+    ClusterGame& a = playing("A", room::kTwoTeams, room::kTeamA);
+    ClusterGame& b = playing("B", room::kTwoTeams, room::kTeamA);
+    ClusterGame& c = playing("C", room::kTwoTeams, room::kTeamB);
     place(a, {0, 1.05f, 0});
     place(b, {0, 1.05f, 10});
     place(c, {3, 1.05f, 10});

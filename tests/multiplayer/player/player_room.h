@@ -65,6 +65,22 @@ protected:
         return *m->Player;
     }
 
+    // A client in the room whose player has joined the battle or `team`.
+    ClusterGame& playing(const std::string& name, const std::string& mode = room::kFreeForAll,
+                         const std::string& team = room::kTeamA) {
+        ClusterGame& g = enter(name, mode);
+        join(g, team);
+        return g;
+    }
+
+    // `victim`'s spider stands 4 units before `attacker`'s, which faces it;
+    // returns the attacker's spider.
+    kozaskript& facing(ClusterGame& attacker, ClusterGame& victim) {
+        place(victim, {0, 1.05f, 4});
+        place(attacker, {0, 1.05f, 0});
+        return *creatureOf(attacker, attacker).getComponent<kozaskript>();
+    }
+
     // `owner`'s player object as `viewer` holds it, or null.
     static GameObject* copyOf(ClusterGame& viewer, ClusterGame& owner) {
         const std::int32_t actor = owner.session().localPlayer().actorNumber();

@@ -71,12 +71,9 @@ TEST_F(RemoteCopy, TakesTheNameTheOwnerStreamsAndKeepsTheLookTargetsRotationExac
 }
 
 TEST_F(RemoteCopy, TeamMatesInTwoTeamPlayTakeNoDamageAndShowTheirName) {
-    ClusterGame& a = enter("A", room::kTwoTeams);
-    ClusterGame& b = enter("B", room::kTwoTeams);
-    ClusterGame& c = enter("C", room::kTwoTeams);
-    join(a, room::kTeamA);
-    join(b, room::kTeamA);
-    join(c, room::kTeamB);
+    ClusterGame& a = playing("A", room::kTwoTeams, room::kTeamA);
+    ClusterGame& b = playing("B", room::kTwoTeams, room::kTeamA);
+    ClusterGame& c = playing("C", room::kTwoTeams, room::kTeamB);
     cluster.runSeconds(0.5);
 
     struct Seen {
@@ -102,10 +99,8 @@ TEST_F(RemoteCopy, TeamMatesInTwoTeamPlayTakeNoDamageAndShowTheirName) {
 }
 
 TEST_F(RemoteCopy, InFreeForAllNoTagIsShownAndDamageIsLeftAsItWas) {
-    ClusterGame& a = enter("A");
-    ClusterGame& b = enter("B");
-    join(a);
-    join(b);
+    ClusterGame& a = playing("A");
+    ClusterGame& b = playing("B");
     cluster.runSeconds(0.3);
     PlayerDamage& bOnA = healthOf(a, b);
     bOnA.disableDamage = true;
@@ -116,9 +111,8 @@ TEST_F(RemoteCopy, InFreeForAllNoTagIsShownAndDamageIsLeftAsItWas) {
 }
 
 TEST_F(RemoteCopy, EachRoleSwitchesOffWhatOnlyTheOtherNeeds) {
-    ClusterGame& a = enter("A");
+    ClusterGame& a = playing("A");
     ClusterGame& b = enter("B");
-    join(a);
     cluster.runSeconds(0.3);
     GameObject& own = *copyOf(a, a);
     GameObject& copy = *copyOf(b, a);
@@ -150,9 +144,8 @@ TEST_F(RemoteCopy, AnotherPlayersSpiderArrivingLeavesTheLocalRewardMailboxAlone)
 }
 
 TEST_F(RemoteCopy, FollowsTheOwnersCreatureAndItsRunningFlag) {
-    ClusterGame& a = enter("A");
+    ClusterGame& a = playing("A");
     ClusterGame& b = enter("B");
-    join(a);
     cluster.runSeconds(0.3);
     GameObject& creature = creatureOf(a, a);
     creature.getComponent<kozaskript>()->pohyb();
