@@ -14,7 +14,17 @@ void PlayerRagdoll::awake() {
     engine().destroy(&gameObject(), kLifetime);
 }
 
-void PlayerRagdoll::RespawnAfter() { invoke("Respawn", kRespawnDelay, &PlayerRagdoll::Respawn); }
+// A camera left on would stay the main one, in front of the new creature's.
+void PlayerRagdoll::update() {
+    if (!camera || !camera->enabled()) return;
+    RoomMultiplayerMenu* manager = findRoomManager(engine());
+    if (manager && manager->Player && manager->Player != left_) clearCamera();
+}
+
+void PlayerRagdoll::RespawnAfter() {
+    if (RoomMultiplayerMenu* manager = findRoomManager(engine())) left_ = manager->Player;
+    invoke("Respawn", kRespawnDelay, &PlayerRagdoll::Respawn);
+}
 
 void PlayerRagdoll::clearCamera() {
     if (camera) camera->setEnabled(false);
@@ -30,7 +40,6 @@ void PlayerRagdoll::Respawn() {
     const std::string team = manager->ownTeam();
     if (team.empty() || team == room::kSpectators) return;
     manager->SpawnPlayer(team);
-    clearCamera();
 }
 
 }  // namespace st

@@ -81,6 +81,22 @@ TEST_F(Health, TenHitsOfAHundredLeaveZeroAndTheEleventhKillsOnce) {
     EXPECT_EQ(Camera::main(a.engine())->gameObject().path(), creatureOf(a, a).path() + "/Camera");
 }
 
+TEST_F(Health, APlayerSpawnedByTheRoomBeforeTheRagdollsTurnLooksThroughItsNewSpider) {
+    ClusterGame& a = playing("A");
+    ClusterGame& b = playing("B");
+    cluster.runSeconds(0.3);
+    healthOf(b, a).TotalDamage(2000);
+    cluster.settle();
+    // The round's restart brings A back before the ragdoll would.
+    manager(a)->SpawnPlayer(room::kTeamA);
+    cluster.runSeconds(0.2);
+    EXPECT_EQ(Camera::main(a.engine())->gameObject().path(), creatureOf(a, a).path() + "/Camera");
+    cluster.runSeconds(PlayerRagdoll::kRespawnDelay);
+    int players = 0;
+    for (PlayerNetworkController* p : a.all<PlayerNetworkController>()) players += p->isMine() ? 1 : 0;
+    EXPECT_EQ(players, 1) << "the ragdoll spawns nobody twice";
+}
+
 TEST_F(Health, DamageToTheDeadOnlyWritesItsLogLine) {
     ClusterGame& a = playing("A");
     ClusterGame& b = playing("B");
