@@ -53,6 +53,35 @@ TEST_F(RoomStart, TheMasterPublishesTheRoundAndEveryPlayerStartsAsASpectator) {
     EXPECT_NEAR(a.manager()->currentRoundTime, 300 - (nowMs() - startMs) / 1000, 0.05);
 }
 
+// Counts another player's "Ping" writes as this client receives them.
+class PingWatch : public RoomCallbacks {
+public:
+    std::string of;
+    std::vector<double> at;
+    std::function<double()> now;
+    void onPlayerPropertiesChanged(const RoomPlayer& p, const PropertyTable& changed) override {
+        if (p.name() == of && changed.count(room::kPing)) at.push_back(now());
+    }
+};
+
+TEST_F(RoomStart, ThePingIsPublishedAtOnceAndThenEveryFiveSecondsOfGameTime) {
+    Game& b = enter("B");
+    PingWatch watch;
+    watch.of = "A";
+    watch.now = [this] { return nowMs() / 1000; };
+    b.room->addListener(&watch);
+    Game& a = enter("A");
+    const double start = nowMs() / 1000;
+    runSeconds(12);
+    b.room->removeListener(&watch);
+    ASSERT_EQ(watch.at.size(), 3u);
+    EXPECT_NEAR(watch.at[0], start, 0.3);
+    // Due at whole multiples of five seconds of the game's time, the first at once.
+    EXPECT_LE(watch.at[1] - watch.at[0], 5.05);
+    EXPECT_NEAR(watch.at[2] - watch.at[1], 5, 0.05);
+    EXPECT_TRUE(propertyInt(a.room->localPlayer().properties(), room::kPing));
+}
+
 TEST_F(RoomStart, InSinglePlayerTheManagerWritesNothingAndStartsNothing) {
     Game& a = enter("A");
     Game& solo = add("Solo");
@@ -117,6 +146,10 @@ TEST_F(Teams, JoiningTheBattleSpawnsTheChosenSpiderOnASpawnPointOfEitherTeam) {
         ASSERT_TRUE(m.kocka);
         EXPECT_EQ(m.kocka->name(), "Body");
         EXPECT_EQ(m.localCreature(), m.kocka.get());
+        // What the world's props ask, through the object tagged "Room".
+        auto* lookup = a.engine->findWithTag(room::kRoomTag)->getComponentInParent<LocalCreature>();
+        ASSERT_TRUE(lookup);
+        EXPECT_EQ(lookup->localCreature(), m.kocka.get());
         EXPECT_TRUE(standsOnOneOf(m.allSpawnPoints, m.kocka->transform().position()));
         EXPECT_FALSE(m.roomCamera->activeSelf());
         EXPECT_TRUE(m.enableHelper->activeSelf());
