@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "core/keys/preference_keys.h"
+#include "multiplayer/room/in_language.h"
 #include "multiplayer/room/room_properties.h"
 #include "multiplayer/room/round_texts.h"
 #include "platform/engine/engine.h"
@@ -89,10 +90,7 @@ void RoomMultiplayerMenu::awake() {
     room.setLocalPlayerProperties({{room::kKills, 0}});
     room.setLocalPlayerProperties({{room::kDeaths, 0}});
     if (room.isMasterClient()) {
-        referenceTime = sharedClock();
-        room.setRoomProperties({{room::kRefTime, referenceTime}});
-        room.setRoomProperties({{room::kTeam1Score, 0}});
-        room.setRoomProperties({{room::kTeam2Score, 0}});
+        startRound();
     } else if (auto ref = propertyFloat(current->properties, room::kRefTime)) {
         referenceTime = *ref;
     }
@@ -112,6 +110,14 @@ void RoomMultiplayerMenu::start() {
         for (Transform* point : GrandChild->transform().children()) bodyNaZradlo.emplace_back(&point->gameObject());
     // A second timer of its own: every client drops food twice as often.
     invokeRepeating("zradlo", kFirstFoodDelay, static_cast<float>(foodPeriod(engine())), &RoomMultiplayerMenu::zradlo);
+}
+
+void RoomMultiplayerMenu::startRound() {
+    RoomClient& room = *roomClient();
+    referenceTime = sharedClock();
+    room.setRoomProperties({{room::kRefTime, referenceTime}});
+    room.setRoomProperties({{room::kTeam1Score, 0}});
+    room.setRoomProperties({{room::kTeam2Score, 0}});
 }
 
 Routine RoomMultiplayerMenu::WaitBeforeCheck() {
@@ -314,10 +320,7 @@ Routine RoomMultiplayerMenu::Restart() {
     room.setLocalPlayerProperties({{room::kKills, 0}});
     room.setLocalPlayerProperties({{room::kDeaths, 0}});
     if (room.isMasterClient()) {
-        referenceTime = sharedClock();
-        room.setRoomProperties({{room::kRefTime, referenceTime}});
-        room.setRoomProperties({{room::kTeam1Score, 0}});
-        room.setRoomProperties({{room::kTeam2Score, 0}});
+        startRound();
     } else {
         auto refTime = [&room] {
             const CurrentRoom* current = room.currentRoom();
@@ -370,11 +373,13 @@ void RoomMultiplayerMenu::onLeftRoom() {
 Routine RoomMultiplayerMenu::LoadMap(std::string sceneName) {
     if (RoomClient* room = roomClient()) room->setMessageQueueRunning(false);
     fadeDir = 1;
-    // Real seconds: a paused game still leaves.
-    const double until_ = engine().time().unscaledTime + kFadeSeconds;
-    co_await until([this, until_] { return engine().time().unscaledTime >= until_; });
-    auto load = engine().loadSceneAsync(sceneName, LoadPriority::High);
-    co_await until([load] { return load->isDone(); });
+    // Real seconds: a paused game still leaves. Plain frame waits: GCC 12
+    // destroys a capturing lambda in a co_await expression twice, which
+    // would drop one reference too many of what it holds.
+    const double fadeEnd = engine().time().unscaledTime + kFadeSeconds;
+    while (engine().time().unscaledTime < fadeEnd) co_await nextFrame();
+    const std::shared_ptr<AsyncLoad> load = engine().loadSceneAsync(sceneName, LoadPriority::High);
+    while (!load->isDone()) co_await nextFrame();
     engine().log().info("Loading complete");
 }
 
@@ -385,11 +390,6 @@ constexpr Color kListTint{1, 1, 1, 0.7f};
 constexpr Color kRowsTint{1, 1, 1, 0.8f};
 constexpr Color kPlayerListTint{0, 20, 0, 0.6f};
 
-template <class Texts>
-const std::string& inLanguage(const Texts& texts, int language) {
-    // A language the game does not know reads as English.
-    return texts[language >= 0 && language < static_cast<int>(texts.size()) ? language : 0];
-}
 
 std::string teamOf(const RoomPlayer& p) { return propertyString(p.properties(), room::kTeamName).value_or(""); }
 bool isSpectator(const RoomPlayer& p) { return teamOf(p) == room::kSpectators; }
@@ -424,7 +424,7 @@ void RoomMultiplayerMenu::onGUI() {
     gui->setColor(kListTint);
     drawTeamPanels();
     gui->beginArea(Rect{float(w - 170), 20, 200, 35});
-    if (gui->button(inLanguage(polePrekladu1, language()), guiSKin1, {layout::width(150), layout::height(35)}))
+    if (gui->button(room::inLanguage(polePrekladu1, language()), guiSKin1, {layout::width(150), layout::height(35)}))
         isPaused = !isPaused;
     gui->endArea();
     gui->setColor(Color::white());
@@ -460,7 +460,7 @@ void RoomMultiplayerMenu::drawTeamPanels() {
     const int w = static_cast<int>(gui.screenWidth());
     if (gameMode != room::kTwoTeams) {
         gui.setColor(Color::white());
-        gui.box(Rect{float(w / 2 - 150), 80, 300, 30}, inLanguage(polePrekladu2, language()) + leadingPlayer);
+        gui.box(Rect{float(w / 2 - 150), 80, 300, 30}, room::inLanguage(polePrekladu2, language()) + leadingPlayer);
         return;
     }
     struct Panel {
@@ -500,19 +500,19 @@ void RoomMultiplayerMenu::MainMenu(int windowID) {
         }
     } else {
         gui.setEnabled(joinButtonEnabled());
-        if (gui.button(inLanguage(polePrekladu7, lang), guiSKin1, {layout::width(200), layout::height(35)}))
+        if (gui.button(room::inLanguage(polePrekladu7, lang), guiSKin1, {layout::width(200), layout::height(35)}))
             joinTeam(team_1.teamName, "battle");
     }
     gui.setEnabled(true);
-    if (Player && gui.button(inLanguage(polePrekladu6, lang), guiSKin1, {layout::width(200), layout::height(35)}))
+    if (Player && gui.button(room::inLanguage(polePrekladu6, lang), guiSKin1, {layout::width(200), layout::height(35)}))
         isPaused = false;
-    if (gui.button(inLanguage(polePrekladu3, lang), guiSKin1, {layout::width(200), layout::height(35)})) LeaveRoom();
+    if (gui.button(room::inLanguage(polePrekladu3, lang), guiSKin1, {layout::width(200), layout::height(35)})) LeaveRoom();
     gui.setColor(kPlayerListTint);
     // The list below is the window's only view: this button changes nothing.
     // Its green tint would swallow light text, so its caption is dark.
     GuiStyle listButton = guiSKin1;
     listButton.normal.textColor = listButton.hover.textColor = listButton.active.textColor = Color::black();
-    gui.button(inLanguage(polePrekladu4, lang), listButton, {layout::width(200), layout::height(35)});
+    gui.button(room::inLanguage(polePrekladu4, lang), listButton, {layout::width(200), layout::height(35)});
     gui.endVertical();
     gui.endHorizontal();
     gui.space(10);

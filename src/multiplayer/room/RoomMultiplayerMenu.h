@@ -136,6 +136,8 @@ private:
     void drawTeamPanels();
     void drawPlayerRow(const RoomPlayer& player, bool twoTeams);
     void startLeaving();
+    // The master's part of a round's start: the shared start time, scores at 0.
+    void startRound();
     float sharedClock() const;
 };
 

@@ -2,6 +2,7 @@
 
 #include "core/keys/preference_keys.h"
 #include "multiplayer/room/lobby_countdown.h"
+#include "multiplayer/room/in_language.h"
 #include "multiplayer/room/room_properties.h"
 #include "platform/engine/engine.h"
 #include "platform/imgui/gui_system.h"
@@ -32,11 +33,6 @@ constexpr Statistics kStatistics[] = {
     {" jogadores estao online em ", " casas."},
 };
 
-template <class Texts>
-const std::string& inLanguage(const Texts& texts, int language) {
-    // A language the game does not know reads as English.
-    return texts[language >= 0 && language < static_cast<int>(texts.size()) ? language : 0];
-}
 }  // namespace
 
 WorkerMenu::WorkerMenu()
@@ -165,7 +161,7 @@ void WorkerMenu::drawWindow() {
     gui.space(40);
 
     gui.beginHorizontal();
-    gui.label(inLanguage(polePrekladu4, lang), {layout::width(150)});
+    gui.label(room::inLanguage(polePrekladu4, lang), {layout::width(150)});
     s.setPlayerName(gui.textField(s.playerName()));
     gui.space(158);
     gui.endHorizontal();
@@ -173,10 +169,10 @@ void WorkerMenu::drawWindow() {
 
     gui.space(15);
     gui.beginHorizontal();
-    gui.label(inLanguage(polePrekladu5, lang), {layout::width(150)});
+    gui.label(room::inLanguage(polePrekladu5, lang), {layout::width(150)});
     roomName = gui.textField(roomName);
     gui.setColor(Color::yellow());
-    if (gui.button(inLanguage(polePrekladu3, lang), {layout::width(150), layout::height(30)})) {
+    if (gui.button(room::inLanguage(polePrekladu3, lang), {layout::width(150), layout::height(30)})) {
         enterRoom();
         s.joinRandomRoom();
     }
@@ -203,7 +199,7 @@ void WorkerMenu::drawWindow() {
                   kStatistics[lang].end);
     gui.flexibleSpace();
     if (s.roomCount() <= kMostRoomsForCreate &&
-        gui.button(inLanguage(polePrekladu1, lang), {layout::width(150), layout::height(30)}))
+        gui.button(room::inLanguage(polePrekladu1, lang), {layout::width(150), layout::height(30)}))
         createRoom();
     gui.endHorizontal();
 
@@ -226,7 +222,7 @@ void WorkerMenu::drawRoomList() {
             gui.label(std::to_string(info.playerCount) + "/" + std::to_string(info.maxPlayers), {layout::width(60)});
             gui.flexibleSpace();
             gui.setColor(Color::green());
-            if (gui.button(inLanguage(polePrekladu6, lang), {layout::width(150)})) {
+            if (gui.button(room::inLanguage(polePrekladu6, lang), {layout::width(150)})) {
                 enterRoom();
                 roomClient()->session().joinRoom(info.name);
             }

@@ -48,13 +48,7 @@ protected:
                 e.sceneRegistry().add(town, buildArena);
             g.room().setAutomaticallySyncScene(true);
         };
-        auto g = std::make_unique<Game>();
-        g->client = &cluster.addGame(name, setup);
-        g->engine = &g->client->engine();
-        g->room = &g->client->room();
-        g->gui = std::make_unique<GuiDriver>(*g->engine);
-        games.push_back(std::move(g));
-        Game& game = *games.back();
+        Game& game = add(name, std::move(setup));
         EXPECT_TRUE(stepUntil([&] { return game.room->session().inLobby(); })) << name;
         cluster.settle();
         return game;

@@ -111,8 +111,11 @@ protected:
             e.sceneRegistry().add(kArena, buildArena);
             g.room().setAutomaticallySyncScene(true);
         };
+        return add(name, std::move(setup));
+    }
+    Game& add(const std::string& name, GameSetup setup) {
         auto g = std::make_unique<Game>();
-        g->client = &cluster.addGame(name, setup);
+        g->client = &cluster.addGame(name, std::move(setup));
         g->engine = &g->client->engine();
         g->room = &g->client->room();
         g->gui = std::make_unique<GuiDriver>(*g->engine);
