@@ -9,7 +9,7 @@ PACKAGES=(
   libbullet-dev
   libenet-dev
   libsdl2-dev
-  libstb-dev fonts-dejavu-core
+  libstb-dev fonts-dejavu-core fonts-comfortaa
   nlohmann-json3-dev libcli11-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libfuzzer-14-dev libclang-rt-14-dev

@@ -6,6 +6,7 @@
 #include "content/art/playground_models.h"
 #include "content/art/shadows_and_effects.h"
 #include "content/art/spider_model.h"
+#include "content/touch_controls.h"
 #include "content/room_objects.h"
 #include "core/kozaskript.h"
 #include "core/typhry.h"
@@ -22,6 +23,7 @@
 #include "platform/physics/character_controller.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/physics/sphere_collider.h"
+#include "platform/imgui/font_library.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/label.h"
@@ -65,24 +67,54 @@ Label& label(Scene& s, const std::string& name, GameObject& parent, const std::s
              Vec2 size) {
     Label& l = placed(s, name, parent, anchor, pos, size).addComponent<Label>();
     l.setText(text);
+    l.font = FontLibrary::standard()->cartoonFont();
+    l.shadowColor = Color{0, 0, 0, 0.45f};
     return l;
 }
 
-// A button with a plate and a caption.
+// A glossy button with its caption.
 Button& button(Scene& s, const std::string& name, GameObject& parent, const std::string& caption, Vec2 anchor, Vec2 pos,
-               Vec2 size) {
+               Vec2 size, const char* sprite) {
     GameObject& o = placed(s, name, parent, anchor, pos, size);
-    o.addComponent<Sprite>("Button", Color{0.2f, 0.2f, 0.2f, 0.8f});
+    o.addComponent<Sprite>(sprite);
     Button& b = o.addComponent<Button>();
-    s.createObject("Caption", &o).addComponent<UiRect>().stretchToParent();
-    o.transform().child(0)->gameObject().addComponent<Label>(caption);
+    GameObject& c = s.createObject("Caption", &o);
+    c.addComponent<UiRect>().stretchToParent();
+    Label& text = c.addComponent<Label>(caption);
+    text.font = FontLibrary::standard()->cartoonFont();
+    text.fontSize = std::min(22.0f, size.y * 0.42f);
+    text.shadowColor = Color{0, 0, 0, 0.4f};
+    text.shadowOffset = {1, 2};
     return b;
 }
 
 GameObject& panel(Scene& s, const std::string& name, GameObject& parent, Vec2 size) {
     GameObject& o = placed(s, name, parent, {0.5f, 0.5f}, {}, size);
-    o.addComponent<Sprite>("Panel", Color{0, 0, 0, 0.7f});
+    o.addComponent<Sprite>("Panel");
     o.setActive(false);
+    return o;
+}
+
+// A round button with an icon, its caption small beneath the icon.
+Button& roundButton(Scene& s, const std::string& name, GameObject& parent, const std::string& caption,
+                    const char* sprite, const char* icon, Vec2 anchor, Vec2 pos, float size) {
+    GameObject& o = placed(s, name, parent, anchor, pos, {size, size});
+    o.addComponent<Sprite>(sprite);
+    Button& b = o.addComponent<Button>();
+    GameObject& i = s.createObject("Icon", &o);
+    i.addComponent<UiRect>(Vec2{0.5f, 0.45f}, Vec2{0.5f, 0.45f}, Vec2{}, Vec2{size * 0.55f, size * 0.55f});
+    i.addComponent<Sprite>(icon);
+    if (!caption.empty()) {
+        Label& l = label(s, "Caption", o, caption, {0.5f, 0.82f}, {}, {size, size * 0.2f});
+        l.fontSize = size * 0.13f;
+    }
+    return b;
+}
+
+// A dark rounded plate behind a HUD text.
+GameObject& pill(Scene& s, const std::string& name, GameObject& parent, Vec2 anchor, Vec2 pos, Vec2 size) {
+    GameObject& o = placed(s, name, parent, anchor, pos, size);
+    o.addComponent<Sprite>("Pill").raycastTarget = false;
     return o;
 }
 
@@ -104,27 +136,49 @@ SpiderParts buildSpider(Scene& s, int index, GameObject* interfaceParent, GameOb
     if (!interfaceParent) ui.addComponent<Canvas>();
     GameObject& joyObj = s.createObject("Joystick", &ui);
     auto& joystick = joyObj.addComponent<VirtualJoystick>();
-    Button& attackButton = button(s, "AttackButton", ui, "ATTACK", {1, 1}, {-90, -70}, {120, 120});
-    Button& pauseButton = button(s, "PauseButton", ui, "PAUSE", {1, 0}, {-80, 35}, {120, 45});
-    GameObject& pausePanel = panel(s, "PausePanel", ui, {360, 260});
-    label(s, "Title", pausePanel, "PAUSED", {0.5f, 0}, {0, 40});
-    Button& resumeButton = button(s, "ResumeButton", pausePanel, "RESUME", {0.5f, 0.5f}, {0, 0});
-    Button& pauseMenuButton = button(s, "MenuButton", pausePanel, "MENU", {0.5f, 1}, {0, -50});
-    GameObject& totalPanel = placed(s, "TotalPanel", ui, {0, 0}, {110, 30}, {200, 40});
-    Label& total = label(s, "Total", totalPanel, "0");
-    Label& clock = label(s, "Clock", ui, "3:00", {0.5f, 0}, {0, 30});
-    Label& countdown = label(s, "Countdown", ui, "3", {0.5f, 0.5f}, {}, {200, 120});
-    countdown.fontSize = 80;
-    GameObject& objDole = placed(s, "ComboPanel", ui, {0.5f, 1}, {0, -40}, {260, 50});
+    joyObj.addComponent<JoystickLook>().stick = joystick;
+    Button& attackButton =
+        roundButton(s, "AttackButton", ui, "ATTACK", "Round Red", "Icon Claw", {1, 1}, {-100, -100}, 150);
+    Button& pauseButton = roundButton(s, "PauseButton", ui, "", "Round Blue", "Icon Pause", {1, 0}, {-48, 48}, 68);
+    ui.addComponent<TouchControls>().controls = {joyObj, attackButton.gameObject(), pauseButton.gameObject()};
+    GameObject& pausePanel = panel(s, "PausePanel", ui, {380, 280});
+    Label& paused = label(s, "Title", pausePanel, "PAUSED", {0.5f, 0}, {0, 50}, {300, 60});
+    paused.fontSize = 40;
+    paused.color = Color{1, 0.85f, 0.25f, 1};
+    Button& resumeButton = button(s, "ResumeButton", pausePanel, "RESUME", {0.5f, 0.5f}, {0, 10}, {220, 60},
+                                  "Button Green A");
+    Button& pauseMenuButton = button(s, "MenuButton", pausePanel, "MENU", {0.5f, 1}, {0, -55}, {220, 56}, "Button Red A");
+    GameObject& totalPanel = pill(s, "TotalPanel", ui, {0, 0}, {105, 36}, {190, 52});
+    Label& scoreCaption = label(s, "Caption", totalPanel, "SCORE", {0, 0.5f}, {38, 0}, {70, 30});
+    scoreCaption.fontSize = 13;
+    scoreCaption.color = Color{0.75f, 0.85f, 1, 1};
+    Label& total = label(s, "Total", totalPanel, "0", {1, 0.5f}, {-62, 0}, {110, 40});
+    total.fontSize = 26;
+    total.alignment = TextAnchor::MiddleRight;
+    pill(s, "ClockPlate", ui, {0.5f, 0}, {0, 36}, {130, 52});
+    Label& clock = label(s, "Clock", ui, "3:00", {0.5f, 0}, {0, 36}, {200, 44});
+    clock.fontSize = 28;
+    Label& countdown = label(s, "Countdown", ui, "3", {0.5f, 0.5f}, {}, {240, 160});
+    countdown.fontSize = 110;
+    countdown.color = Color{1, 0.85f, 0.2f, 1};
+    countdown.shadowOffset = {4, 6};
+    GameObject& objDole = placed(s, "ComboPanel", ui, {0.5f, 1}, {0, -50}, {280, 64});
     objDole.setActive(false);
-    objDole.addComponent<Sprite>("Panel", Color{0, 0, 0, 0.6f});
+    objDole.addComponent<Sprite>("Panel");
     auto& panelAnimation = objDole.addComponent<LegacyAnimation>();
     panelAnimation.addClip(panelClip("LabelDole", 1.0f));
     panelAnimation.addClip(panelClip("LAbelDoleZnova", 0.5f));
     Label& combo = label(s, "Combo", objDole, "");
-    GameObject& gameOver = panel(s, "GameOver", ui, {400, 280});
-    Label& gameOverScore = label(s, "Score", gameOver, "SCORE 0", {0.5f, 0.3f});
-    Button& gameOverMenuButton = button(s, "MenuButton", gameOver, "MENU", {0.5f, 1}, {0, -50});
+    combo.fontSize = 30;
+    combo.color = Color{1, 0.85f, 0.25f, 1};
+    GameObject& gameOver = panel(s, "GameOver", ui, {420, 300});
+    Label& over = label(s, "Title", gameOver, "TIME'S UP!", {0.5f, 0}, {0, 55}, {360, 60});
+    over.fontSize = 40;
+    over.color = Color{1, 0.85f, 0.25f, 1};
+    Label& gameOverScore = label(s, "Score", gameOver, "SCORE 0", {0.5f, 0.45f}, {}, {360, 50});
+    gameOverScore.fontSize = 28;
+    Button& gameOverMenuButton =
+        button(s, "MenuButton", gameOver, "MENU", {0.5f, 1}, {0, -55}, {220, 56}, "Button Blue A");
 
     GameObject& creature = s.createObject(name, creatureParent);
     creature.setTag("Player");

@@ -40,14 +40,14 @@ SpiderParts buildSpider(Scene& s, int species, GameObject* interfaceParent = nul
 // walking with the creature, and its shadow.
 void buildSpiderLook(Scene& s, GameObject& creature, int species);
 
-// Interface pieces, in the canvas's 800 x 480 units: a widget object pinned
-// inside its parent, a label, a button with a plate and a caption, a panel
-// (switched off).
+// Interface pieces, in the canvas's 800 x 480 units, in the game's cartoon
+// skin: a widget object pinned inside its parent, a label, a glossy button
+// with its caption, a panel (switched off).
 GameObject& placed(Scene& s, const std::string& name, GameObject& parent, Vec2 anchor, Vec2 pos, Vec2 size);
 Label& label(Scene& s, const std::string& name, GameObject& parent, const std::string& text,
              Vec2 anchor = {0.5f, 0.5f}, Vec2 pos = {}, Vec2 size = {200, 40});
 Button& button(Scene& s, const std::string& name, GameObject& parent, const std::string& caption, Vec2 anchor,
-               Vec2 pos, Vec2 size = {140, 50});
+               Vec2 pos, Vec2 size = {140, 50}, const char* sprite = "Button Blue A");
 GameObject& panel(Scene& s, const std::string& name, GameObject& parent, Vec2 size);
 
 std::vector<SceneStep> levelSceneSteps(std::shared_ptr<const LevelLayout> layout);

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "content/art/sprites.h"
 #include "content/art/surfaces.h"
 #include "content/level_file.h"
 #include "content/level_scene.h"
@@ -39,6 +40,7 @@ bool registerTownScene(Engine& engine, const std::string& scene, const std::vect
         return false;
     }
     defineSurfaces(engine);
+    defineSprites(engine);
     registerLevelTemplates(engine);
     registerLevelWorldTemplates(engine);
     std::vector<SceneStep> steps = levelSceneSteps(layout);

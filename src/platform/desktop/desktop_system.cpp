@@ -12,6 +12,7 @@
 #include "platform/engine/engine.h"
 #include "platform/imgui/gui_system.h"
 #include "platform/media/render_view.h"
+#include "platform/media/sprite_library.h"
 #include "platform/ui/ui_system.h"
 
 namespace st {
@@ -49,7 +50,7 @@ void DesktopSystem::afterGui(Engine& engine) {
     if (auto* ad = engine.findSystem<HouseAdService>(); ad && ad->showing()) lists.push_back(&ad->drawList());
     int w = 0, h = 0;
     window_.drawableSize(w, h);
-    gui_.draw(lists, w, h, engine.settings().textureLimit);
+    gui_.draw(lists, w, h, engine.settings().textureLimit, engine.findSystem<SpriteLibrary>());
     if (finishEachPass_) window_.gl().Finish();
     timings_.guiSeconds = secondsSince(start);
     saveScreenshots(engine);

@@ -110,7 +110,7 @@ void GuiRenderer::flush() {
 }
 
 void GuiRenderer::draw(const std::vector<const DrawList*>& lists, int screenWidth, int screenHeight,
-                       int textureLimit) {
+                       int textureLimit, SpriteLibrary* sprites) {
     stats_ = {};
     layoutText(lists);
     uploadAtlas();
@@ -142,11 +142,19 @@ void GuiRenderer::draw(const std::vector<const DrawList*>& lists, int screenWidt
                     quad(c.rect, {}, c.clip, colour, Fill);
                     break;
                 case DrawKind::Texture: {
-                    // A picture nobody supplied (a name with no texture) shows as its colour.
-                    GLuint id = c.texture ? textures_.get(c.texture, textureLimit) : 0;
+                    // A picture nobody supplied (a name the sprite set does not know) shows as its colour.
+                    TexturePtr picture = c.texture;
+                    Offsets border = c.border;
+                    if (!picture && sprites && !c.textureName.empty()) {
+                        SpriteLibrary::Sprite sprite = sprites->find(c.textureName);
+                        picture = sprite.picture;
+                        if (border == Offsets{})
+                            border = {sprite.border.left, sprite.border.right, sprite.border.top, sprite.border.bottom};
+                    }
+                    GLuint id = picture ? textures_.get(picture, textureLimit) : 0;
                     use(id ? id : atlasTexture_);
-                    int tw = c.texture ? c.texture->width : 1, th = c.texture ? c.texture->height : 1;
-                    for (const SlicePiece& p : nineSlice(c.rect, c.uv, c.border, tw, th))
+                    int tw = picture ? picture->width : 1, th = picture ? picture->height : 1;
+                    for (const SlicePiece& p : nineSlice(c.rect, c.uv, border, tw, th))
                         quad(p.screen, p.uv, c.clip, colour, id ? Picture : Fill);
                     break;
                 }

@@ -12,6 +12,7 @@
 #include "platform/imgui/draw_list.h"
 #include "platform/imgui/font_library.h"
 #include "platform/imgui/glyph_atlas.h"
+#include "platform/media/sprite_library.h"
 
 namespace st {
 
@@ -29,8 +30,10 @@ public:
     GuiRenderer& operator=(const GuiRenderer&) = delete;
 
     bool init(GlslDialect dialect, std::string& error);
-    // Lists are drawn one after the other, the last on top.
-    void draw(const std::vector<const DrawList*>& lists, int screenWidth, int screenHeight, int textureLimit);
+    // Lists are drawn one after the other, the last on top. Pictures named
+    // but not given come from `sprites` when there is one.
+    void draw(const std::vector<const DrawList*>& lists, int screenWidth, int screenHeight, int textureLimit,
+              SpriteLibrary* sprites = nullptr);
     void endFrame() { textures_.endFrame(); }
 
     const GuiStats& stats() const { return stats_; }

@@ -1,6 +1,7 @@
 #include "platform/desktop/sdl_input.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/desktop/key_mapping.h"
 
@@ -44,10 +45,13 @@ bool SdlInput::handle(const SDL_Event& e, Input& input, float sx, float sy) {
             return true;
         }
         case SDL_TEXTINPUT: input.typeText(e.text.text); return true;
-        case SDL_MOUSEMOTION: input.pointerMove(e.motion.x * sx, e.motion.y * sy); return true;
+        // Fingers come as fingers; the mouse events SDL makes of them are dropped.
+        case SDL_MOUSEMOTION:
+            if (e.motion.which != SDL_TOUCH_MOUSEID) input.pointerMove(e.motion.x * sx, e.motion.y * sy);
+            return true;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP: {
-            if (e.button.button != SDL_BUTTON_LEFT) return true;
+            if (e.button.button != SDL_BUTTON_LEFT || e.button.which == SDL_TOUCH_MOUSEID) return true;
             float x = e.button.x * sx, y = e.button.y * sy;
             if (e.type == SDL_MOUSEBUTTONDOWN) {
                 pointerHeld_ = true;
@@ -64,17 +68,29 @@ bool SdlInput::handle(const SDL_Event& e, Input& input, float sx, float sy) {
             float v = e.caxis.value / 32767.f;
             if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX) steering_.setStickX(v);
             if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY) steering_.setStickY(v);
+            if (std::fabs(v) > 0.35f) input.gamepadUsed();
             return true;
         }
         case SDL_CONTROLLERBUTTONDOWN:
         case SDL_CONTROLLERBUTTONUP: {
             auto button = static_cast<SDL_GameControllerButton>(e.cbutton.button);
             if (auto key = keyForGamepadButton(button)) keyChanged(*key, e.type == SDL_CONTROLLERBUTTONDOWN, input);
+            input.gamepadUsed();
             return true;
         }
         case SDL_FINGERDOWN:
         case SDL_FINGERUP:
-        case SDL_FINGERMOTION: return true;  // already delivered as mouse events
+        case SDL_FINGERMOTION: {
+            // Finger places are shares of the window; the game counts drawable pixels.
+            int w = 0, h = 0;
+            if (SDL_Window* window = SDL_GetWindowFromID(e.tfinger.windowID)) SDL_GetWindowSize(window, &w, &h);
+            const long id = static_cast<long>(e.tfinger.fingerId);
+            const float x = e.tfinger.x * w * sx, y = e.tfinger.y * h * sy;
+            if (e.type == SDL_FINGERDOWN) input.touchDown(id, x, y);
+            if (e.type == SDL_FINGERMOTION) input.touchMove(id, x, y);
+            if (e.type == SDL_FINGERUP) input.touchUp(id, x, y);
+            return true;
+        }
         default: return false;
     }
 }
@@ -94,6 +110,8 @@ void SdlInput::releaseAll(Input& input) {
         input.pointerUp(p.x, p.y);
         pointerHeld_ = false;
     }
+    for (const TouchState& t : input.touches())
+        if (t.held) input.touchUp(t.id, t.x, t.y);
 }
 
 }  // namespace st

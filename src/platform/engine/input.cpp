@@ -1,5 +1,7 @@
 #include "platform/engine/input.h"
 
+#include <algorithm>
+
 namespace st {
 
 void Input::press(Key key) { queued_.push_back({Event::KeyDown, key, 0, 0, {}}); }
@@ -20,12 +22,49 @@ void Input::typeText(const std::string& utf8) {
 
 void Input::setAxis(Axis axis, float value) { axes_[static_cast<int>(axis)] = value; }
 
+void Input::touchDown(long id, float x, float y) { queued_.push_back({Event::TouchDown, Key::Escape, x, y, {}, id}); }
+void Input::touchMove(long id, float x, float y) { queued_.push_back({Event::TouchMove, Key::Escape, x, y, {}, id}); }
+void Input::touchUp(long id, float x, float y) { queued_.push_back({Event::TouchUp, Key::Escape, x, y, {}, id}); }
+void Input::gamepadUsed() { queued_.push_back({Event::Gamepad, Key::Escape, 0, 0, {}}); }
+
+void Input::applyTouch(const Event& e) {
+    auto it = std::find_if(touches_.begin(), touches_.end(), [&](const TouchState& t) { return t.id == e.touch; });
+    if (e.kind == Event::TouchDown) {
+        if (it == touches_.end()) it = touches_.insert(touches_.end(), TouchState{e.touch});
+        if (!it->held) it->wentDown = true;
+        it->held = true;
+        if (primary_ < 0) primary_ = e.touch;
+    } else if (it == touches_.end()) {
+        return;  // a finger we never saw go down
+    } else if (e.kind == Event::TouchUp) {
+        if (it->held) it->wentUp = true;
+        it->held = false;
+    }
+    it->x = e.x;
+    it->y = e.y;
+    if (e.touch != primary_) return;
+    pointer_.x = e.x;
+    pointer_.y = e.y;
+    if (e.kind == Event::TouchDown) {
+        if (!pointer_.held) pointer_.wentDown = true;
+        pointer_.held = true;
+    } else if (e.kind == Event::TouchUp) {
+        if (pointer_.held) pointer_.wentUp = true;
+        pointer_.held = false;
+        primary_ = -1;
+    }
+}
+
 void Input::beginFrame() {
     down_.fill(false);
     up_.fill(false);
     pointer_.wentDown = false;
     pointer_.wentUp = false;
     text_.clear();
+    // Fingers lifted last frame are gone; the others start the frame fresh.
+    touches_.erase(std::remove_if(touches_.begin(), touches_.end(), [](const TouchState& t) { return !t.held; }),
+                   touches_.end());
+    for (TouchState& t : touches_) t.wentDown = t.wentUp = false;
 
     std::vector<Event> events;
     events.swap(queued_);
@@ -40,7 +79,17 @@ void Input::beginFrame() {
     }
     for (auto& e : events) {
         switch (e.kind) {
+            case Event::TouchDown:
+            case Event::TouchMove:
+            case Event::TouchUp:
+                applyTouch(e);
+                lastDevice_ = InputDevice::Pointer;
+                break;
+            case Event::Gamepad:
+                lastDevice_ = InputDevice::Gamepad;
+                break;
             case Event::KeyDown:
+                lastDevice_ = InputDevice::Keyboard;
                 if (!held_[index(e.key)]) down_[index(e.key)] = true;
                 held_[index(e.key)] = true;
                 break;
@@ -53,6 +102,7 @@ void Input::beginFrame() {
                 pointer_.y = e.y;
                 break;
             case Event::PointerDown:
+                lastDevice_ = InputDevice::Pointer;
                 pointer_.x = e.x;
                 pointer_.y = e.y;
                 if (!pointer_.held) pointer_.wentDown = true;

@@ -40,6 +40,18 @@ struct PointerState {
     bool wentUp = false;
 };
 
+// One finger on a touch screen.
+struct TouchState {
+    long id = 0;
+    float x = 0, y = 0;
+    bool held = false;
+    bool wentDown = false;
+    bool wentUp = false;
+};
+
+// What the player last touched the game with.
+enum class InputDevice { None, Pointer, Keyboard, Gamepad };
+
 class Input {
 public:
     // Event side (devices, scripts, tests).
@@ -52,6 +64,13 @@ public:
     void pointerUp(float x, float y);
     void typeText(const std::string& utf8);
     void setAxis(Axis axis, float value);
+    // Fingers: the first one down also moves the pointer, so code that reads
+    // only the pointer still follows one finger.
+    void touchDown(long id, float x, float y);
+    void touchMove(long id, float x, float y);
+    void touchUp(long id, float x, float y);
+    // A gamepad stick or button was used (its effect arrives as keys and axes).
+    void gamepadUsed();
 
     // Frame side (components). While input is blocked these read as if
     // nothing were touched: no key down or held, the pointer up where it is,
@@ -61,6 +80,11 @@ public:
     bool keyUp(Key key) const { return !blocked_ && up_[index(key)]; }
     const PointerState& pointer() const { return blocked_ ? blockedPointer_ : pointer_; }
     const std::string& textTyped() const { return blocked_ ? noText_ : text_; }
+    // The fingers down this frame, and those that went up in it.
+    const std::vector<TouchState>& touches() const { return blocked_ ? noTouches_ : touches_; }
+    // The finger that moves the pointer, if one does.
+    long primaryTouch() const { return primary_; }
+    InputDevice lastDevice() const { return lastDevice_; }
     float axis(Axis a) const { return blocked_ ? 0.0f : axes_[static_cast<int>(a)]; }
 
     // Something in front of the whole game (a full-screen advertisement)
@@ -78,17 +102,23 @@ public:
 private:
     static int index(Key k) { return static_cast<int>(k); }
     struct Event {
-        enum Kind { KeyDown, KeyUp, PointerMove, PointerDown, PointerUp, Text } kind;
+        enum Kind { KeyDown, KeyUp, PointerMove, PointerDown, PointerUp, Text, TouchDown, TouchMove, TouchUp, Gamepad } kind;
         Key key = Key::Escape;
         float x = 0, y = 0;
         std::string text;
+        long touch = 0;
     };
+    void applyTouch(const Event& e);
     std::vector<Event> queued_;
     std::vector<Key> tapped_;
     std::vector<Key> releaseNextFrame_;
     std::array<bool, static_cast<int>(Key::Count)> held_{}, down_{}, up_{};
     std::array<float, static_cast<int>(Axis::Count)> axes_{};
     PointerState pointer_;
+    std::vector<TouchState> touches_;
+    const std::vector<TouchState> noTouches_;
+    long primary_ = -1;
+    InputDevice lastDevice_ = InputDevice::None;
     std::string text_;
     bool blocked_ = false;
     PointerState blockedPointer_;

@@ -23,12 +23,32 @@ std::shared_ptr<FontLibrary> FontLibrary::load(const std::string& directory) {
     return lib;
 }
 
+static const char* kCartoon = "Comfortaa";
+
 std::shared_ptr<FontLibrary> FontLibrary::standard() {
     static const std::shared_ptr<FontLibrary> lib = [] {
         const char* dir = std::getenv("ST_FONT_DIR");
-        return load(dir && *dir ? dir : "/usr/share/fonts/truetype/dejavu");
+        auto fonts = load(dir && *dir ? dir : "/usr/share/fonts/truetype/dejavu");
+        const char* cartoon = std::getenv("ST_CARTOON_FONT_DIR");
+        fonts->addFamily(cartoon && *cartoon ? cartoon : "/usr/share/fonts/truetype/comfortaa", kCartoon);
+        return fonts;
     }();
     return lib;
+}
+
+bool FontLibrary::addFamily(const std::string& directory, const std::string& name) {
+    auto regular = Font::fromFile(directory + "/" + name + "-Regular.ttf", name);
+    auto bold = Font::fromFile(directory + "/" + name + "-Bold.ttf", name + "-Bold");
+    if (!regular || !bold) return false;
+    regular->setBold(bold);
+    add(regular);
+    add(bold);
+    return true;
+}
+
+FontPtr FontLibrary::cartoonFont() const {
+    if (FontPtr f = find(std::string(kCartoon) + "-Bold")) return f;
+    return find(kBold);
 }
 
 void FontLibrary::add(FontPtr font) {

@@ -50,15 +50,26 @@ void VirtualJoystick::readInput() {
         return;
     }
     const Input& in = engine().input();
+    float px = 0, py = 0;
     if (readPointer) {
-        const PointerState& p = in.pointer();
         ScreenRect r = padRect();
-        if (p.wentDown && r.contains(p.x, p.y)) dragging_ = true;
-        if (!p.held) dragging_ = false;
+        if (!dragging_) {
+            const PointerState& p = in.pointer();
+            if (p.wentDown && r.contains(p.x, p.y)) {
+                dragging_ = true;
+                dragTouch_ = -1;
+            }
+            for (const TouchState& t : in.touches())
+                if (!dragging_ && t.wentDown && t.id != in.primaryTouch() && r.contains(t.x, t.y)) {
+                    dragging_ = true;
+                    dragTouch_ = t.id;
+                }
+        }
+        if (dragging_ && !dragPoint(px, py)) dragging_ = false;
         if (dragging_) {
             float radius = 0.5f * std::min(r.width, r.height);
-            float dx = (p.x - (r.x + r.width / 2)) / radius;
-            float dy = ((r.y + r.height / 2) - p.y) / radius;  // screen y runs down
+            float dx = (px - (r.x + r.width / 2)) / radius;
+            float dy = ((r.y + r.height / 2) - py) / radius;  // screen y runs down
             float len = std::sqrt(dx * dx + dy * dy);
             if (len > 1) {
                 dx /= len;
@@ -81,6 +92,23 @@ void VirtualJoystick::readInput() {
         return;
     }
     setDeflection(0, 0);
+}
+
+bool VirtualJoystick::dragPoint(float& x, float& y) const {
+    const Input& in = engine().input();
+    if (dragTouch_ < 0) {
+        const PointerState& p = in.pointer();
+        x = p.x;
+        y = p.y;
+        return p.held;
+    }
+    for (const TouchState& t : in.touches())
+        if (t.id == dragTouch_) {
+            x = t.x;
+            y = t.y;
+            return t.held;
+        }
+    return false;
 }
 
 void VirtualJoystick::setDeflection(float forward, float turn) {

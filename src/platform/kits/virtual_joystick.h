@@ -3,7 +3,8 @@
 // (vertical) axis moves it along its facing at `speed` units per second times
 // the deflection, the turning (horizontal) axis turns it at `speed` degrees
 // per second times the deflection. The deflection comes from a drag on the
-// pad (mouse or touch), the arrow keys or WASD, a gamepad stick, or a script.
+// pad (the mouse, or whichever finger came down on it, so other fingers stay
+// free for the buttons), the arrow keys or WASD, a gamepad stick, or a script.
 // Move-start and move-end are told when the stick leaves and comes back to
 // rest.
 #include <functional>
@@ -66,6 +67,8 @@ public:
 
 private:
     void readInput();
+    // Where the finger or mouse that drags the stick is, if it still holds it.
+    bool dragPoint(float& x, float& y) const;
     void setDeflection(float forward, float turn);
     void drive();
 
@@ -74,6 +77,7 @@ private:
     bool scripted_ = false;
     float scriptedForward_ = 0, scriptedTurn_ = 0;
     bool dragging_ = false;
+    long dragTouch_ = -1;  // the finger that drags it; -1: the pointer
     bool moving_ = false;
 };
 

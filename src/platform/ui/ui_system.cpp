@@ -67,24 +67,34 @@ Widget* UiSystem::handlerAt(Engine& engine, Vec2 p) {
     return nullptr;
 }
 
-void UiSystem::beginFrame(Engine& engine) {
-    const PointerState& p = engine.input().pointer();
-    Vec2 at{p.x, p.y};
-    if (p.wentDown) {
-        pressed_ = handlerAt(engine, at);
-        if (Widget* w = pressed_.get()) w->pointerDown(at, w->screenRect());
-    } else if (p.held && (at.x != lastPointer_.x || at.y != lastPointer_.y)) {
-        if (Widget* w = pressed_.get(); w && w->shown()) w->pointerDrag(at, w->screenRect());
+void UiSystem::route(Engine& engine, Press& press, Vec2 at, bool wentDown, bool held, bool wentUp) {
+    if (wentDown) {
+        press.widget = handlerAt(engine, at);
+        if (Widget* w = press.widget.get()) w->pointerDown(at, w->screenRect());
+    } else if (held && (at.x != press.last.x || at.y != press.last.y)) {
+        if (Widget* w = press.widget.get(); w && w->shown()) w->pointerDrag(at, w->screenRect());
     }
-    if (p.wentUp) {
-        Ref<Widget> pressed = pressed_;
-        pressed_.reset();
+    if (wentUp) {
+        Ref<Widget> pressed = press.widget;
+        press.widget.reset();
         if (Widget* w = pressed.get(); w && w->shown()) {
             bool inside = w->screenRect().contains(at.x, at.y) && handlerAt(engine, at) == w;
             w->pointerUp(at, inside);
         }
     }
-    lastPointer_ = at;
+    press.last = at;
+}
+
+void UiSystem::beginFrame(Engine& engine) {
+    const Input& in = engine.input();
+    const PointerState& p = in.pointer();
+    route(engine, pointerPress_, {p.x, p.y}, p.wentDown, p.held, p.wentUp);
+    // The other fingers press their own buttons: move with one, attack with another.
+    for (const TouchState& t : in.touches()) {
+        if (t.id == in.primaryTouch()) continue;
+        route(engine, touchPresses_[t.id], {t.x, t.y}, t.wentDown, t.held, t.wentUp);
+        if (!t.held) touchPresses_.erase(t.id);
+    }
 }
 
 void UiSystem::draw(Engine& engine) {

@@ -7,6 +7,7 @@
 // and inside a canvas its objects depth first in child order, each object's
 // widgets in the order they were added. Objects that are off hide their
 // whole subtree.
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -58,8 +59,15 @@ private:
     std::shared_ptr<FontLibrary> fonts_;
     DrawList drawList_;
     std::vector<WidgetRecord> drawn_;
-    Ref<Widget> pressed_;
-    Vec2 lastPointer_;
+    // One press at a time per finger: the pointer's (the mouse, or the first
+    // finger), and one for each other finger on the screen.
+    struct Press {
+        Ref<Widget> widget;
+        Vec2 last;
+    };
+    void route(Engine& engine, Press& press, Vec2 at, bool wentDown, bool held, bool wentUp);
+    Press pointerPress_;
+    std::map<long, Press> touchPresses_;
 };
 
 UiSystem& installUi(Engine& engine);
