@@ -42,6 +42,7 @@ struct Desktop {
             return false;
         }
         runtime->system()->setFinishEachPass(true);
+        engine->settings().frameRateCap = 0;  // as fast as it draws
         state.SetLabel(runtime->window().glDescription());
         return true;
     }

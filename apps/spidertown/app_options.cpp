@@ -22,6 +22,8 @@ int parseAppOptions(int argc, char** argv, AppOptions& o, bool& done) {
     app.add_flag("--gles", o.preferGles, "draw with OpenGL ES 3.0 where the driver offers it");
     app.add_flag("--list-scenes", o.listScenes, "print the scene names and quit");
     app.add_flag("--no-ads", o.noAds, "show no video advertisements");
+    app.add_option("--frame-cap", o.frameRateCap, "frames a second when the display does not pace them (0: no cap)")
+        ->check(CLI::Range(0, 1000));
     auto* seedOption = app.add_option("--seed", seed, "seed of the random draws (default: from the clock)");
     try {
         app.parse(argc, argv);

@@ -19,6 +19,7 @@ struct AppOptions {
     bool listScenes = false;
     bool noAds = false;  // the video-ad service is unsupported
     std::optional<std::uint64_t> seed;
+    int frameRateCap = 60;         // frames a second without vsync; 0: uncapped
     std::string server;            // room service address; empty: run it in this process
     std::uint16_t serverPort = 0;  // 0: the default port
 };

@@ -75,6 +75,7 @@ int main(int argc, char** argv) {
             return st::app::kExitRendererFailed;
         }
         engine.log().info("drawing with " + desktop->window().glDescription());
+        engine.settings().frameRateCap = opt.frameRateCap;
         // Rooms: the service starts inside the game on the first connect unless an address is given.
         st::RoomClientSettings room;
         room.serverAddress = opt.server;

@@ -6,6 +6,7 @@
 #include "content/art/playground_models.h"
 #include "content/art/shadows_and_effects.h"
 #include "content/art/spider_model.h"
+#include "content/camera_boom.h"
 #include "content/touch_controls.h"
 #include "content/room_objects.h"
 #include "core/kozaskript.h"
@@ -138,25 +139,25 @@ SpiderParts buildSpider(Scene& s, int index, GameObject* interfaceParent, GameOb
     auto& joystick = joyObj.addComponent<VirtualJoystick>();
     joyObj.addComponent<JoystickLook>().stick = joystick;
     Button& attackButton =
-        roundButton(s, "AttackButton", ui, "ATTACK", "Round Red", "Icon Claw", {1, 1}, {-100, -100}, 150);
-    Button& pauseButton = roundButton(s, "PauseButton", ui, "", "Round Blue", "Icon Pause", {1, 0}, {-48, 48}, 68);
+        roundButton(s, "AttackButton", ui, "ATTACK", "Round Red", "Icon Claw", {1, 1}, {-30, -30}, 150);
+    Button& pauseButton = roundButton(s, "PauseButton", ui, "", "Round Blue", "Icon Pause", {1, 0}, {-16, 14}, 68);
     ui.addComponent<TouchControls>().controls = {joyObj, attackButton.gameObject(), pauseButton.gameObject()};
     GameObject& pausePanel = panel(s, "PausePanel", ui, {380, 280});
-    Label& paused = label(s, "Title", pausePanel, "PAUSED", {0.5f, 0}, {0, 50}, {300, 60});
+    Label& paused = label(s, "Title", pausePanel, "PAUSED", {0.5f, 0}, {0, 24}, {300, 60});
     paused.fontSize = 40;
     paused.color = Color{1, 0.85f, 0.25f, 1};
     Button& resumeButton = button(s, "ResumeButton", pausePanel, "RESUME", {0.5f, 0.5f}, {0, 10}, {220, 60},
                                   "Button Green A");
-    Button& pauseMenuButton = button(s, "MenuButton", pausePanel, "MENU", {0.5f, 1}, {0, -55}, {220, 56}, "Button Red A");
-    GameObject& totalPanel = pill(s, "TotalPanel", ui, {0, 0}, {105, 36}, {190, 52});
-    Label& scoreCaption = label(s, "Caption", totalPanel, "SCORE", {0, 0.5f}, {38, 0}, {70, 30});
+    Button& pauseMenuButton = button(s, "MenuButton", pausePanel, "MENU", {0.5f, 1}, {0, -26}, {220, 56}, "Button Red A");
+    GameObject& totalPanel = pill(s, "TotalPanel", ui, {0, 0}, {14, 14}, {190, 52});
+    Label& scoreCaption = label(s, "Caption", totalPanel, "SCORE", {0, 0.5f}, {16, 0}, {70, 30});
     scoreCaption.fontSize = 13;
     scoreCaption.color = Color{0.75f, 0.85f, 1, 1};
-    Label& total = label(s, "Total", totalPanel, "0", {1, 0.5f}, {-62, 0}, {110, 40});
+    Label& total = label(s, "Total", totalPanel, "0", {1, 0.5f}, {-18, 0}, {110, 40});
     total.fontSize = 26;
     total.alignment = TextAnchor::MiddleRight;
-    pill(s, "ClockPlate", ui, {0.5f, 0}, {0, 36}, {130, 52});
-    Label& clock = label(s, "Clock", ui, "3:00", {0.5f, 0}, {0, 36}, {200, 44});
+    pill(s, "ClockPlate", ui, {0.5f, 0}, {0, 14}, {130, 52});
+    Label& clock = label(s, "Clock", ui, "3:00", {0.5f, 0}, {0, 14}, {200, 52});
     clock.fontSize = 28;
     Label& countdown = label(s, "Countdown", ui, "3", {0.5f, 0.5f}, {}, {240, 160});
     countdown.fontSize = 110;
@@ -172,13 +173,13 @@ SpiderParts buildSpider(Scene& s, int index, GameObject* interfaceParent, GameOb
     combo.fontSize = 30;
     combo.color = Color{1, 0.85f, 0.25f, 1};
     GameObject& gameOver = panel(s, "GameOver", ui, {420, 300});
-    Label& over = label(s, "Title", gameOver, "TIME'S UP!", {0.5f, 0}, {0, 55}, {360, 60});
+    Label& over = label(s, "Title", gameOver, "TIME'S UP!", {0.5f, 0}, {0, 26}, {360, 60});
     over.fontSize = 40;
     over.color = Color{1, 0.85f, 0.25f, 1};
     Label& gameOverScore = label(s, "Score", gameOver, "SCORE 0", {0.5f, 0.45f}, {}, {360, 50});
     gameOverScore.fontSize = 28;
     Button& gameOverMenuButton =
-        button(s, "MenuButton", gameOver, "MENU", {0.5f, 1}, {0, -55}, {220, 56}, "Button Blue A");
+        button(s, "MenuButton", gameOver, "MENU", {0.5f, 1}, {0, -28}, {220, 56}, "Button Blue A");
 
     GameObject& creature = s.createObject(name, creatureParent);
     creature.setTag("Player");
@@ -191,6 +192,7 @@ SpiderParts buildSpider(Scene& s, int index, GameObject* interfaceParent, GameOb
     cameraObj.setTag(kMainCameraTag);
     cameraObj.transform().setLocalPosition({0, 3, -6});
     auto& camera = cameraObj.addComponent<Camera>();
+    cameraObj.addComponent<CameraBoom>();
     GameObject& steps = s.createObject("Steps", &creature);
     GameObject& attackSound = s.createObject("AttackSound", &creature);
 

@@ -39,6 +39,7 @@ protected:
         config.keptLogLines = 1000;  // the test reads the log
         config.prefsPath = (dir_ / "prefs.sqlite").string();
         engine = std::make_unique<Engine>(std::move(config));
+        engine->settings().frameRateCap = 0;  // the tests' frames run as fast as they draw
         ASSERT_TRUE(desktop->install(*engine, error)) << error;
     }
 

@@ -3,6 +3,7 @@
 #include <SDL2/SDL.h>
 
 #include <chrono>
+#include <thread>
 
 #include "platform/desktop/frame_capture.h"
 #include "platform/desktop/house_ad_service.h"
@@ -24,13 +25,18 @@ double secondsSince(std::chrono::steady_clock::time_point start) {
 }  // namespace
 
 DesktopSystem::DesktopSystem(DesktopWindow& window, DesktopScreen& screen)
-    : window_(window), screen_(screen), scene_(window.gl()), gui_(window.gl()) {}
+    : window_(window),
+      screen_(screen),
+      scene_(window.gl()),
+      gui_(window.gl()),
+      pacer_(window.refreshRate(), window.vsyncRequested()) {}
 
 bool DesktopSystem::init(std::string& error) {
     return scene_.init(window_.dialect(), error) && gui_.init(window_.dialect(), error);
 }
 
 void DesktopSystem::draw(Engine& engine) {
+    if (engine.input().keyDown(Key::F11)) screen_.setFullScreen(!screen_.fullScreen());
     auto start = std::chrono::steady_clock::now();
     int w = 0, h = 0;
     window_.drawableSize(w, h);
@@ -76,17 +82,25 @@ void DesktopSystem::saveScreenshots(Engine& engine) {
     }
 }
 
-void DesktopSystem::endFrame(Engine& engine) { pumpEvents(engine); }
+void DesktopSystem::endFrame(Engine& engine) {
+    pumpEvents(engine);
+    followWindowSize(engine);
+    auto wait = pacer_.waitAfter(std::chrono::steady_clock::now(), engine.settings().frameRateCap);
+    if (wait > std::chrono::steady_clock::duration::zero()) std::this_thread::sleep_for(wait);
+}
+
+void DesktopSystem::followWindowSize(Engine& engine) {
+    int w = 0, h = 0;
+    window_.drawableSize(w, h);
+    const EngineSettings& s = engine.settings();
+    if (w != s.screenWidth || h != s.screenHeight || window_.fullScreen() != s.fullScreen) screen_.windowChanged(engine);
+}
 
 void DesktopSystem::pumpEvents(Engine& engine) {
     SDL_Event e;
     float sx = window_.pixelScaleX(), sy = window_.pixelScaleY();
     while (SDL_PollEvent(&e)) {
-        if (input_.handle(e, engine.input(), sx, sy)) {
-            if (e.type == SDL_KEYDOWN && !e.key.repeat && e.key.keysym.sym == SDLK_F11)
-                screen_.setFullScreen(!screen_.fullScreen());
-            continue;
-        }
+        if (input_.handle(e, engine.input(), sx, sy)) continue;
         switch (e.type) {
             case SDL_QUIT:
             case SDL_APP_TERMINATING: engine.quit(); break;

@@ -2,12 +2,15 @@
 // The desktop side of every frame: draws the scene from the media layer's
 // render view, then the GUI over it, saves the screenshots asked for,
 // shows the frame, and turns the window's events into input for the next
-// frame (quit, focus loss writing the preferences out, resizing).
+// frame (quit, focus loss writing the preferences out, resizing, F11 for full
+// screen), and holds the frame rate to the engine's cap when the display
+// does not.
 #include <memory>
 #include <string>
 
 #include "platform/desktop/desktop_screen.h"
 #include "platform/desktop/desktop_window.h"
+#include "platform/desktop/frame_pacer.h"
 #include "platform/desktop/gui_renderer.h"
 #include "platform/desktop/scene_renderer.h"
 #include "platform/desktop/sdl_input.h"
@@ -40,6 +43,8 @@ public:
 
 private:
     void saveScreenshots(Engine& engine);
+    // The window's real size may change without telling (no window manager).
+    void followWindowSize(Engine& engine);
     void handleWindowEvent(Engine& engine, const SDL_Event& event);
 
     DesktopWindow& window_;
@@ -48,6 +53,7 @@ private:
     GuiRenderer gui_;
     SdlInput input_;
     FrameTimings timings_;
+    FramePacer pacer_;
     bool finishEachPass_ = false;
 };
 

@@ -79,6 +79,7 @@ std::unique_ptr<DesktopWindow> DesktopWindow::open(const WindowOptions& options,
     // Adaptive sync where the driver has it, else plain vsync.
     if (options.vsync) {
         if (SDL_GL_SetSwapInterval(-1) != 0) SDL_GL_SetSwapInterval(1);
+        w->vsync_ = SDL_GL_GetSwapInterval() != 0;
     } else {
         SDL_GL_SetSwapInterval(0);
     }
@@ -138,6 +139,13 @@ std::vector<Resolution> DesktopWindow::displayModes() const {
         modes.push_back({w, h, 0});
     }
     return modes;
+}
+
+int DesktopWindow::refreshRate() const {
+    SDL_DisplayMode mode;
+    int display = SDL_GetWindowDisplayIndex(window_);
+    if (SDL_GetCurrentDisplayMode(display < 0 ? 0 : display, &mode) != 0) return 0;
+    return mode.refresh_rate;
 }
 
 bool DesktopWindow::fullScreen() const {

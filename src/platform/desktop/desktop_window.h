@@ -44,6 +44,9 @@ public:
 
     std::vector<Resolution> displayModes() const;
     bool fullScreen() const;
+    // The display's refresh rate in Hz (0 when it does not say), and whether vsync was asked for.
+    int refreshRate() const;
+    bool vsyncRequested() const { return vsync_; }
     // Full screen at the desktop's own resolution, or back to the window
     // size used before.
     bool setFullScreen(bool on, std::string& error);
@@ -58,6 +61,7 @@ private:
     GlApi gl_;
     GlslDialect dialect_ = GlslDialect::Desktop330;
     int windowedWidth_ = 0, windowedHeight_ = 0;
+    bool vsync_ = false;
 };
 
 }  // namespace st

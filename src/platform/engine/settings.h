@@ -11,6 +11,9 @@ struct EngineSettings {
     int screenWidth = 1280;
     int screenHeight = 720;
     bool fullScreen = false;
+    // Frames a second the desktop game holds itself to when the display does
+    // not pace it (no vsync); 0 for as fast as it can.
+    int frameRateCap = 60;
     // The memory the device reports, in MB; unset: ask the OS (see below).
     // Tests and simulated phones set it.
     std::optional<int> systemMemoryMB;

@@ -523,6 +523,50 @@ std::vector<Collider*> PhysicsWorld::overlapSphere(Vec3 centre, float radius, bo
     return out;
 }
 
+std::optional<RaycastHit> PhysicsWorld::raycast(Vec3 origin, Vec3 direction, float maxDistance, RaycastFilter filter) {
+    Vec3 dir = direction.normalized();
+    if (dir.lengthSquared() == 0 || maxDistance <= 0) return std::nullopt;
+    syncForQuery(true);
+    const btVector3 from = bt::vec(origin), to = bt::vec(origin + dir * maxDistance);
+
+    struct Closest : btCollisionWorld::RayResultCallback {
+        RaycastFilter filter;
+        ColliderSlot* slot = nullptr;
+        btVector3 normal;
+        bool needsCollision(btBroadphaseProxy* proxy) const override {
+            auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+            if (bodySlotOf(o)) return filter.movingBodies;
+            ColliderSlot* c = colliderSlotOf(o);
+            return c && (filter.triggers || !c->trigger);
+        }
+        btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
+            int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_shapePart : 0;
+            ColliderSlot* c = colliderAt(r.m_collisionObject, child);
+            if (!c || (!filter.triggers && c->trigger) || r.m_hitFraction >= m_closestHitFraction) return m_closestHitFraction;
+            if (filter.ignore) {
+                const Transform& t = c->collider->transform();
+                const Transform& root = filter.ignore->transform();
+                if (&t == &root || t.isChildOf(root)) return m_closestHitFraction;
+            }
+            m_closestHitFraction = r.m_hitFraction;
+            m_collisionObject = r.m_collisionObject;
+            slot = c;
+            normal = normalInWorldSpace ? r.m_hitNormalLocal
+                                        : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+            return r.m_hitFraction;
+        }
+    } closest;
+    closest.filter = filter;
+    impl_->world.rayTest(from, to, closest);
+    if (!closest.slot) return std::nullopt;
+    RaycastHit hit;
+    hit.collider = closest.slot->collider;
+    hit.distance = closest.m_closestHitFraction * maxDistance;
+    hit.point = origin + dir * hit.distance;
+    hit.normal = Vec3{closest.normal.x(), closest.normal.y(), closest.normal.z()}.normalized();
+    return hit;
+}
+
 PhysicsWorld& physicsOf(Engine& engine) {
     if (PhysicsWorld* w = engine.findSystem<PhysicsWorld>()) return *w;
     return engine.addSystem(std::make_unique<PhysicsWorld>(engine));

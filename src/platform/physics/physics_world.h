@@ -5,6 +5,7 @@
 // poses back, then trigger and collision hooks are delivered one after
 // another to every awakened component of the objects involved.
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "platform/engine/engine_system.h"
@@ -14,8 +15,22 @@ namespace st {
 
 class Engine;
 class Collider;
+class GameObject;
 class Rigidbody;
 class CharacterController;
+
+struct RaycastHit {
+    Collider* collider = nullptr;
+    Vec3 point;
+    Vec3 normal;
+    float distance = 0;
+};
+
+struct RaycastFilter {
+    bool triggers = false;       // trigger volumes stop the ray too
+    bool movingBodies = true;    // colliders of rigid bodies stop it too (else only scenery)
+    const GameObject* ignore = nullptr;  // this object and everything under it let the ray through
+};
 
 struct PhysicsSettings {
     Vec3 gravity{0, -9.81f, 0};
@@ -36,6 +51,9 @@ public:
     // Every collider overlapping the sphere, in the order they joined the
     // world. Trigger volumes count unless told otherwise.
     std::vector<Collider*> overlapSphere(Vec3 centre, float radius, bool includeTriggers = true);
+    // The first collider a ray from `origin` along `direction` meets within
+    // `maxDistance`, if any.
+    std::optional<RaycastHit> raycast(Vec3 origin, Vec3 direction, float maxDistance, RaycastFilter filter = {});
 
     long stepCount() const;
     std::size_t colliderCount() const;

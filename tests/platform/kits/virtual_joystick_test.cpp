@@ -139,6 +139,37 @@ TEST_F(JoystickTest, DragOnThePad) {
     EXPECT_FALSE(stick->moving());
 }
 
+TEST_F(JoystickTest, FollowsTheFingerThatCameDownOnItWhileOthersComeAndGo) {
+    stick->pad = {100, 500, 200, 200};  // centre (200, 600), reach 100 px
+    Input& in = engine.input();
+    // The first finger presses elsewhere (a button), the second takes the stick.
+    in.touchDown(1, 900, 600);
+    engine.frame();
+    in.touchDown(2, 200, 600);
+    engine.frame();
+    EXPECT_TRUE(stick->dragging());
+    in.touchMove(2, 200, 550);
+    in.touchMove(1, 250, 550);  // the other finger wandering over the pad changes nothing
+    engine.frame();
+    EXPECT_FLOAT_EQ(stick->forward().deflection(), 0.5f);
+    EXPECT_FLOAT_EQ(stick->turning().deflection(), 0);
+    in.touchUp(1, 250, 550);
+    engine.frame();
+    EXPECT_TRUE(stick->dragging()) << "lifting the other finger lets the stick be";
+    EXPECT_FLOAT_EQ(stick->forward().deflection(), 0.5f);
+    in.touchUp(2, 200, 550);
+    engine.frame();
+    EXPECT_FALSE(stick->dragging());
+    EXPECT_EQ(stick->forward().deflection(), 0.0f);
+
+    // A first finger on the pad drags it as the pointer does.
+    in.touchDown(3, 200, 600);
+    engine.frame();
+    in.touchMove(3, 300, 600);
+    engine.frame();
+    EXPECT_FLOAT_EQ(stick->turning().deflection(), 1);
+}
+
 TEST_F(JoystickTest, DefaultPadSitsInTheLowerLeftCorner) {
     ScreenRect r = stick->padRect();
     const EngineSettings& s = engine.settings();

@@ -52,6 +52,45 @@ TEST_F(QueryTest, OverlapSphereFindsTheChildColliderOfABody) {
     EXPECT_EQ(found[0]->attachedRigidbody(), &rb);
 }
 
+TEST_F(QueryTest, RaycastMeetsTheNearestColliderThatTheFilterLetsStopIt) {
+    box("wall", {0, 1, 10}, {4, 2, 1});  // its near face at z = 9.5
+    box("zone", {0, 1, 5}, {4, 2, 1}, true);
+    dynamicBox("crate", {0, 1, 7}, {1, 1, 1});
+    GameObject& spider = box("spider", {0, 1, 2}, {1, 1, 1});
+    GameObject& leg = engine.createObject("leg", &spider);
+    leg.transform().setPosition({0, 1, 3});
+    leg.addComponent<BoxCollider>().setSize({1, 1, 1});
+
+    struct Case {
+        const char* what;
+        RaycastFilter filter;
+        const char* hit;
+        float distance;
+    };
+    RaycastFilter ignoreSpider;
+    ignoreSpider.ignore = &spider;
+    RaycastFilter scenery = ignoreSpider;
+    scenery.movingBodies = false;
+    RaycastFilter withTriggers = ignoreSpider;
+    withTriggers.triggers = true;
+    const Case cases[] = {
+        {"everything solid", {}, "spider", 1.5f},
+        {"the spider and its parts let it through", ignoreSpider, "crate", 6.5f},
+        {"only scenery", scenery, "wall", 9.5f},
+        {"triggers too", withTriggers, "zone", 4.5f},
+    };
+    for (const Case& c : cases) {
+        auto hit = world.raycast({0, 1, 0}, {0, 0, 1}, 20, c.filter);
+        ASSERT_TRUE(hit) << c.what;
+        EXPECT_EQ(hit->collider->gameObject().name(), c.hit) << c.what;
+        EXPECT_NEAR(hit->distance, c.distance, 0.02f) << c.what;
+        EXPECT_NEAR(hit->normal.z, -1, 0.01f) << c.what;
+    }
+    EXPECT_FALSE(world.raycast({0, 1, 0}, {0, 0, 1}, 9, scenery)) << "the wall is out of reach";
+    EXPECT_FALSE(world.raycast({0, 1, 0}, {0, 0, -1}, 20)) << "nothing behind";
+    EXPECT_FALSE(world.raycast({0, 1, 0}, {0, 0, 0}, 20)) << "no direction";
+}
+
 TEST_F(QueryTest, ClosestPointOnBoundsInsideAndOutside) {
     struct Case {
         Vec3 query, expected;
