@@ -473,13 +473,13 @@ def park_town():
     t = Town("PARK TOWN", 5, (190, 190), "grass", [0.6, 0.82, 0.98], [-82, -45, 0, 45, 82], [-82, -45, 0, 45, 82])
     big = lambda tw, r: park(tw, r, trees=("oak", "birch", "pine", "palm"))
     plan = {(1, 1): big, (2, 2): big, (1, 2): "playground", (2, 1): square}
-    lay_blocks(t, plan, ["townhouse", "townhouse", "cottage"], garden, (0, -12))
+    lay_blocks(t, plan, ["townhouse", "townhouse", "cottage"], garden, (45, -30))
     t.make_playground(t.block_rect(1, 2))
     lanes = t.all_lanes()
     cars_on(t, lanes, ["hatchback", "sedan", "bus"], 12)
     t.walkers(34)
-    t.start_line(0, -12, 0)
-    t.food = t.street_points(10, ((0, -12),))
+    t.start_line(45, -30, 0)
+    t.food = t.street_points(10, ((45, -30),))
     t.teams_on_edges(8)
     t.write("hra_5.json")
 
@@ -511,13 +511,13 @@ def industrial():
 def arena():
     t = Town("TOWN SQUARE", 7, (150, 150), "grass", [0.58, 0.76, 0.95], [-66, -33, 0, 33, 66], [-66, -33, 0, 33, 66])
     plan = {(1, 1): square, (2, 2): square, (1, 2): "playground", (2, 1): lambda tw, r: park(tw, r)}
-    lay_blocks(t, plan, ["cottage", "townhouse", "villa"], garden, (0, -10))
+    lay_blocks(t, plan, ["cottage", "townhouse", "villa"], garden, (33, -20))
     t.make_playground(t.block_rect(1, 2))
     lanes = t.all_lanes()
     cars_on(t, lanes, ["hatchback", "sedan", "van"], 8)
     t.walkers(16)
-    t.start_line(0, -10, 0)
-    t.food = t.street_points(10, ((0, -10),))
+    t.start_line(33, -20, 0)
+    t.food = t.street_points(10, ((33, -20),))
     t.teams_on_edges(16)
     t.write("sp.json")
 

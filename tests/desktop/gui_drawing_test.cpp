@@ -5,6 +5,7 @@
 #include "desktop_fixture.h"
 #include "platform/desktop/frame_capture.h"
 #include "platform/imgui/gui_system.h"
+#include "platform/media/sprite_library.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/label.h"
 #include "platform/ui/sprite.h"
@@ -139,6 +140,40 @@ TEST_F(GuiDrawing, ANamedPictureWithoutATextureIsAPanelOfItsColour) {
     list.push_back(d);
     Picture p = drawList(list);
     expectColour(p, 40, 40, 0, 255, 255);
+}
+
+TEST_F(GuiDrawing, ANamedPictureComesFromTheSpriteSetWithItsBorder) {
+    // A 16 x 16 sprite: a green frame 4 pixels wide round a blue middle.
+    auto picture = std::make_shared<Texture>();
+    picture->name = "Button Green A";
+    picture->width = picture->height = 16;
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x) {
+            bool frame = x < 4 || y < 4 || x >= 12 || y >= 12;
+            picture->rgba.insert(picture->rgba.end(),
+                                 {0, static_cast<std::uint8_t>(frame ? 255 : 0), static_cast<std::uint8_t>(frame ? 0 : 255), 255});
+        }
+    spritesOf(*engine).define("Button Green A", {4, 4, 4, 4}, [picture] { return picture; });
+    DrawCommand d;
+    d.kind = DrawKind::Texture;
+    d.rect = {20, 20, 100, 60};
+    d.clip = {0, 0, kWidth, kHeight};
+    d.textureName = "Button Green A";
+    DrawList list{d};
+    engine->frame();
+    const GlApi& gl = desktop->window().gl();
+    gl.BindFramebuffer(GL_FRAMEBUFFER, 0);
+    gl.ClearColor(0, 0, 0, 1);
+    gl.Clear(GL_COLOR_BUFFER_BIT);
+    desktop->system()->guiRenderer().draw({&list}, kWidth, kHeight, 0, engine->findSystem<SpriteLibrary>());
+    Picture p;
+    p.width = kWidth;
+    p.height = kHeight;
+    p.rgba = captureFrame(gl, kWidth, kHeight);
+    expectColour(p, 70, 50, 0, 0, 255, 8);   // the middle stretches
+    expectColour(p, 21, 50, 0, 255, 0, 8);   // the border keeps its 4 pixels
+    expectColour(p, 118, 50, 0, 255, 0, 8);
+    expectColour(p, 32, 50, 0, 0, 255, 8);
 }
 
 TEST_F(GuiDrawing, TextIsInkedInsideItsRectangleWhereItsAnchorSaysAndCutByItsClip) {

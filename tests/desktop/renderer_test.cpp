@@ -4,8 +4,10 @@
 
 #include "desktop_fixture.h"
 #include "platform/media/camera.h"
+#include "platform/media/mesh_builder.h"
 #include "platform/media/mesh_renderer.h"
 #include "platform/media/particle_system.h"
+#include "platform/media/surface_library.h"
 
 namespace st {
 namespace {
@@ -46,6 +48,28 @@ TEST_F(Renderer, WithoutACameraTheWindowIsBlack) {
     ASSERT_EQ(p.height, kHeight);
     EXPECT_EQ(test::distinctColours(p), 1u);
     expectColour(p, cx, cy, 0, 0, 0, 0);
+}
+
+TEST_F(Renderer, VertexColoursAndSurfaceTexturesPaintAMesh) {
+    camera();
+    surfacesOf(*engine).define(1, "blue", 1, [] { return Texture::makeSolid("blue", {0, 0, 1, 1}, 8, 8); });
+    surfacesOf(*engine).define(2, "stripes", 1, [] { return Texture::makeSolid("stripes", {0, 1, 0, 1}, 8, 8); });
+    // Left half red by its vertices, right half white and painted blue.
+    MeshBuilder b;
+    b.paint({1, 0, 0, 1});
+    b.box({-1, 0, 0}, {2, 2, 0.1f});
+    b.paint(Color::white(), 1);
+    b.box({1, 0, 0}, {2, 2, 0.1f});
+    GameObject& board = engine->createObject("Board");
+    board.transform().setPosition({0, 0, 5});
+    board.addComponent<MeshRenderer>(MeshPtr(b.build("Board")), Material{Color::white(), "", true});
+    // A material naming a surface paints a mesh that has none of its own.
+    MeshRenderer& box = shape(PrimitiveShape::Box, {0, 1.6f, 5}, Color::white(), true);
+    box.material.texture = "stripes";
+    Picture p = shoot();
+    expectColour(p, cx - kWidth / 8, cy, 255, 0, 0, 4);
+    expectColour(p, cx + kWidth / 8, cy, 0, 0, 255, 4);
+    expectColour(p, cx, cy - static_cast<int>(kHeight * 0.28f), 0, 255, 0, 4);
 }
 
 TEST_F(Renderer, AnUnlitBoxShowsItsOwnColourOverTheBackground) {

@@ -26,7 +26,7 @@ private:
     int refreshHz_;
     bool swapWaits_;
     bool started_ = false;
-    Clock::time_point lastEnd_;
+    Clock::time_point lastEnd_;  // when the last frame's wait ended
     Clock::time_point nextDue_;
     double averageSeconds_ = 0;
 };

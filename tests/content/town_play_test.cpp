@@ -1,0 +1,173 @@
+// The towns as a player meets them: from its start, the spider turned to the
+// nearest house and lunging at it wrecks it within a few seconds; and its
+// camera stays out of the walls when the spider backs against a house.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "content/camera_boom.h"
+#include "content/level_file.h"
+#include "content/level_scene.h"
+#include "content/town_scenes.h"
+#include "core/keys/preference_keys.h"
+#include "core/kozaskript.h"
+#include "platform/engine/engine.h"
+#include "platform/kits/virtual_joystick.h"
+#include "platform/media/camera.h"
+#include "platform/media/media.h"
+#include "platform/physics/box_collider.h"
+#include "platform/ui/sprite.h"
+#include "platform/ui/ui_rect.h"
+#include "platform/ui/ui_system.h"
+#include "world/Destrukce_domu.h"
+
+namespace st {
+namespace {
+
+const std::filesystem::path kLevels = SPIDERTOWN_SOURCE_LEVELS;
+
+class TownPlay : public ::testing::TestWithParam<TownFile> {
+protected:
+    void SetUp() override {
+        EngineConfig c;
+        c.echoLog = false;
+        engine = std::make_unique<Engine>(std::move(c));
+        installMedia(*engine);
+        writePref(engine->prefs(), keys::kSingle, 1);
+        writePref(engine->prefs(), keys::kSelectedDino, 0);
+        level = readLevelFile(kLevels / GetParam().file);
+        ASSERT_TRUE(registerTownScene(*engine, GetParam().scene, {}, kLevels));
+        engine->loadScene(GetParam().scene);
+        engine->frame();
+        spider = engine->find(kLevelSpeciesNames[0]);
+        ASSERT_NE(spider, nullptr);
+        engine->runSeconds(3.2);  // the countdown
+    }
+
+    // The house whose middle is nearest the spider.
+    GameObject* nearestHouse() {
+        GameObject* best = nullptr;
+        float bestDistance = std::numeric_limits<float>::max();
+        for (GameObject* h : engine->findAllWithTag("Rigid")) {
+            float d = distance(h->transform().position(), spider->transform().position());
+            if (d < bestDistance) bestDistance = d, best = h;
+        }
+        return best;
+    }
+    void face(Vec3 target) {
+        Vec3 d = target - spider->transform().position();
+        spider->transform().setRotation(Quat::euler(0, std::atan2(d.x, d.z) * kRadToDeg, 0));
+    }
+
+    std::unique_ptr<Engine> engine;
+    LevelLayout level;
+    GameObject* spider = nullptr;
+};
+
+TEST_P(TownPlay, TheNearestHouseFallsToTheSpidersLunges) {
+    Ref<GameObject> house = nearestHouse();
+    ASSERT_TRUE(house);
+    EXPECT_LT(distance(house->transform().position(), spider->transform().position()), 25)
+        << "a house within a short run of the start";
+    auto* creature = spider->getComponent<kozaskript>();
+    const double start = engine->time().time;
+    while (house && house->getComponent<Destrukce_domu>() && !house->getComponent<Destrukce_domu>()->dead &&
+           engine->time().time < start + 15) {
+        face(house->transform().position());
+        creature->joystick->setScriptedDeflection(1, 0);
+        creature->attack();
+        engine->frame();
+    }
+    ASSERT_TRUE(house) << "it fell and was taken away already";
+    EXPECT_TRUE(house->getComponent<Destrukce_domu>()->dead) << "the house still stands after 15 s of lunges";
+}
+
+TEST_P(TownPlay, TheCameraStaysOutOfAHouseBehindTheSpider) {
+    GameObject* house = nearestHouse();
+    ASSERT_NE(house, nullptr);
+    // The spider backs onto the house's wall: it looks away from the house.
+    const Bounds walls = house->transform().child(0)->gameObject().getComponent<BoxCollider>()->bounds();
+    Vec3 away = spider->transform().position() - house->transform().position();
+    away.y = 0;
+    away = away.normalized();
+    // Just outside the wall box on the spider's side.
+    Vec3 p = house->transform().position();
+    float reach = 0;
+    while (walls.contains(p + away * reach) && reach < 60) reach += 0.1f;
+    spider->transform().setPosition(Vec3{p.x, 1.05f, p.z} + away * (reach + 1.0f));
+    face(spider->transform().position() + away);
+    engine->frame();
+    Camera* eye = Camera::main(*engine);
+    ASSERT_NE(eye, nullptr);
+    EXPECT_FALSE(walls.contains(eye->transform().position())) << "the camera is inside the house";
+    EXPECT_LT(eye->gameObject().getComponent<CameraBoom>()->reach(), 1) << "it came in";
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryTown, TownPlay, ::testing::ValuesIn(kTownFiles), [](const auto& info) {
+    std::string name;
+    for (char c : std::string(info.param.scene))
+        if (std::isalnum(static_cast<unsigned char>(c))) name += c;
+    return name;
+});
+
+}  // namespace
+}  // namespace st
+
+namespace st {
+namespace {
+
+class TouchPlay : public ::testing::Test {
+protected:
+    void SetUp() override {
+        EngineConfig c;
+        c.echoLog = false;
+        engine = std::make_unique<Engine>(std::move(c));
+        installMedia(*engine);
+        installUi(*engine);
+        writePref(engine->prefs(), keys::kSingle, 1);
+        writePref(engine->prefs(), keys::kSelectedDino, 0);
+        ASSERT_TRUE(registerTownScene(*engine, "Hra", {}, kLevels));
+        engine->loadScene("Hra");
+        engine->frame();
+        engine->runSeconds(3.2);  // the countdown hides the controls
+        spider = engine->find(kLevelSpeciesNames[0])->getComponent<kozaskript>();
+        attack = engine->find(std::string("UI ") + kLevelSpeciesNames[0] + "/AttackButton");
+        ASSERT_NE(attack, nullptr);
+    }
+    std::unique_ptr<Engine> engine;
+    kozaskript* spider = nullptr;
+    GameObject* attack = nullptr;
+};
+
+TEST_F(TouchPlay, OneFingerSteersWhileAnotherAttacks) {
+    VirtualJoystick& stick = *spider->joystick;
+    const ScreenRect pad = stick.padRect();
+    const Rect button = screenRectOf(*attack);
+    Input& in = engine->input();
+    in.touchDown(1, pad.x + pad.width / 2, pad.y + pad.height / 2);
+    engine->frame();
+    in.touchMove(1, pad.x + pad.width / 2, pad.y);  // full forward
+    in.touchDown(2, button.x + button.width / 2, button.y + button.height / 2);
+    engine->frame();
+    in.touchUp(2, button.x + button.width / 2, button.y + button.height / 2);
+    engine->frame();
+    EXPECT_TRUE(spider->attackk) << "the second finger's tap attacked";
+    EXPECT_GT(stick.forward().deflection(), 0.9f) << "while the first still steers";
+    EXPECT_TRUE(spider->hejbeSe);
+}
+
+TEST_F(TouchPlay, TheControlsHideWhileAGamepadPlaysAndComeBackAtATouch) {
+    auto shown = [&] { return attack->getComponent<Sprite>()->enabled(); };
+    EXPECT_TRUE(shown());
+    engine->input().gamepadUsed();
+    engine->frame();
+    EXPECT_FALSE(shown());
+    EXPECT_TRUE(attack->activeInHierarchy()) << "hidden from sight only: the game's own switching is left alone";
+    engine->input().touchDown(5, 10, 10);
+    engine->frame();
+    EXPECT_TRUE(shown());
+}
+
+}  // namespace
+}  // namespace st
