@@ -3,7 +3,7 @@
 
 #include "platform/desktop/particle_pass.h"
 #include "platform/desktop/render_quality.h"
-#include "platform/desktop/scene_lighting.h"
+#include "platform/media/scene_lighting.h"
 #include "platform/desktop/texture_limit.h"
 
 namespace st {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/desktop/gpu_mesh_cache.h"
-#include "platform/desktop/scene_lighting.h"
+#include "platform/media/scene_lighting.h"
 #include "platform/desktop/shader_program.h"
 #include "platform/desktop/surface_textures.h"
 #include "platform/media/render_view.h"

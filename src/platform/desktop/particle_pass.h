@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/desktop/scene_lighting.h"
+#include "platform/media/scene_lighting.h"
 #include "platform/desktop/shader_program.h"
 #include "platform/media/render_view.h"
 

@@ -10,6 +10,12 @@
 // A routine runs at once up to its first wait (as it is started), then the
 // engine resumes it in the routine phase of a later frame. It dies with its
 // component and when its object is switched off.
+//
+// GCC 12 releases the captures of a lambda written inside a co_await
+// expression twice when the routine dies during that wait: a predicate that
+// holds something by value (a shared pointer) is named before the wait
+// (`auto done = [load] { ... }; co_await until(done);`), or the routine waits
+// frame by frame.
 #include <coroutine>
 #include <exception>
 #include <functional>

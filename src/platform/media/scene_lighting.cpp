@@ -1,4 +1,4 @@
-#include "platform/desktop/scene_lighting.h"
+#include "platform/media/scene_lighting.h"
 
 namespace st {
 

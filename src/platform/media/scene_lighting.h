@@ -1,8 +1,8 @@
 #pragma once
-// The light every scene is drawn with: one directional sun plus an even
-// ambient term, and distance fog in the camera's background colour that
-// thickens from half the far clipping distance and hides everything at it,
-// so objects fade out instead of popping at the clip.
+// The light every scene is drawn with, on the GPU and in software: one
+// directional sun plus an even ambient term, and distance fog in the camera's
+// background colour that thickens from half the far clipping distance and
+// hides everything at it, so objects fade out instead of popping at the clip.
 #include "platform/engine/math.h"
 #include "platform/media/color.h"
 
