@@ -3,6 +3,7 @@
 #include "content/demo_scene.h"
 #include "content/device_utilities.h"
 #include "content/loading_scene.h"
+#include "content/lobby_scene.h"
 #include "content/menu_scene.h"
 #include "content/player_templates.h"
 #include "content/playground_objects.h"
@@ -16,6 +17,7 @@ void registerGameScenes(Engine& engine) {
     registerLoadingScene(engine);
     registerMenuScene(engine);
     registerTownScenes(engine, {[](Scene& s, const LevelLayout&) { addDeviceUtilities(s); }, buildPlayground});
+    registerLobbyScene(engine);  // offers the maps of the towns registered
     registerDemoScene(engine);
     registerPlayerTemplates(engine);
 }

@@ -4,6 +4,7 @@
 
 #include "content/device_utilities.h"
 #include "content/interface_builders.h"
+#include "content/lobby_scene.h"
 #include "content/lobby_window.h"
 #include "content/promotion_panels.h"
 #include "content/species_display_model.h"
@@ -384,8 +385,8 @@ void buildMenuUtilities(Scene& s) { addDeviceUtilities(s); }
 }  // namespace
 
 std::vector<SceneStep> menuSceneSteps() {
-    return {buildMenuWorld, buildMenuCamera, buildSpeciesTurntable, buildMenuInterface, addLobbyWindow,
-            buildMenuUtilities};
+    return {buildMenuWorld, buildMenuCamera, buildSpeciesTurntable, buildMenuInterface,
+            addLobbyWindow, addLobbyScreenButton, buildMenuUtilities};
 }
 
 void registerMenuScene(Engine& engine) { engine.sceneRegistry().add("menu", menuSceneSteps()); }
