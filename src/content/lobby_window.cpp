@@ -37,13 +37,14 @@ GuiSkinPtr lobbySkin(const FontPtr& font) {
 }
 
 void (WorkerMenu::*const kChoices[kTowns])() = {&WorkerMenu::a1, &WorkerMenu::a2, &WorkerMenu::a3,
-                                               &WorkerMenu::a4, &WorkerMenu::a5, &WorkerMenu::a6};
+                                                &WorkerMenu::a4, &WorkerMenu::a5, &WorkerMenu::a6};
 
 }  // namespace
 
 void addLobbyWindow(Scene& s) {
     menuskript* menu = s.findObjectOfType<menuskript>();
-    if (!menu || static_cast<int>(menu->MPObjekty.size()) <= kLobbyPanel || !menu->MPObjekty[kLobbyPanel]) return;
+    if (!menu || static_cast<int>(menu->MPObjekty.size()) <= kLobbyPanel || !menu->MPObjekty[kLobbyPanel])
+        return;
     GameObject& panel = *menu->MPObjekty[kLobbyPanel];
 
     auto& lobby = menu->gameObject().addComponent<WorkerMenu>();
@@ -57,15 +58,15 @@ void addLobbyWindow(Scene& s) {
     // Only the six towns are offered: a room needs a level.
     GameObject& towns = placedObject(panel, "Towns", {0.5f, 0}, {0, 74}, {6 * 112.0f, 40});
     for (int i = 0; i < kTowns; ++i) {
-        Button& b = captionButton(towns, std::string("Town").append(std::to_string(i + 1)), townName(i), {0, 0.5f},
-                                  {56 + 112.0f * i, 0}, {106, 36}, look::kQuiet, 13);
+        Button& b = captionButton(towns, std::string("Town").append(std::to_string(i + 1)), townName(i),
+                                  {0, 0.5f}, {56 + 112.0f * i, 0}, {106, 36}, look::kQuiet, 13);
         b.onClick.bind(lobby, kChoices[i]);
         // The button's face shows whether its town is the chosen one.
         if (Transform* face = b.transform().find("Face"))
             lobby.sprity.emplace_back(face->gameObject().getComponent<Sprite>());
     }
-    Label& loading = textLabel(panel, "Loading", "LOADING THE TOWN...", {0.5f, 1}, {0, -30}, {400, 34}, 22, true,
-                               look::kTitle);
+    Label& loading = textLabel(panel, "Loading", "LOADING THE TOWN...", {0.5f, 1}, {0, -30}, {400, 34}, 22,
+                               true, look::kTitle);
     loading.gameObject().setActive(false);
     lobby.loadinglabel = loading.gameObject();
     captionButton(panel, "LobbyBackButton", "BACK", {0, 1}, {16, -16}, {110, 42}, look::kQuiet)

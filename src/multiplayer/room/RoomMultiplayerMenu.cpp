@@ -1,7 +1,5 @@
 #include "multiplayer/room/RoomMultiplayerMenu.h"
 
-#include <cmath>
-
 #include "core/keys/preference_keys.h"
 #include "multiplayer/room/in_language.h"
 #include "multiplayer/room/room_properties.h"
@@ -22,7 +20,9 @@ constexpr float kRoundEndSeconds = 5;
 constexpr float kRespawnDelay = 0.2f;
 constexpr double kFadeSeconds = 1;
 
-int foodPeriod(Engine& e) { return e.random().range(15, 70); }
+int foodPeriod(Engine& e) {
+    return e.random().range(15, 70);
+}
 }  // namespace
 
 RoomMultiplayerMenu::RoomMultiplayerMenu()
@@ -45,9 +45,13 @@ bool RoomMultiplayerMenu::multiplayer() const {
     return readPref(engine().prefs(), keys::kSingle) == 0 && roomClient() != nullptr;
 }
 
-int RoomMultiplayerMenu::language() const { return readPref(engine().prefs(), keys::kLanguage); }
+int RoomMultiplayerMenu::language() const {
+    return readPref(engine().prefs(), keys::kLanguage);
+}
 
-float RoomMultiplayerMenu::sharedClock() const { return static_cast<float>(roomClient()->serverTime()); }
+float RoomMultiplayerMenu::sharedClock() const {
+    return static_cast<float>(roomClient()->serverTime());
+}
 
 std::string RoomMultiplayerMenu::ownTeam() const {
     RoomClient* room = roomClient();
@@ -58,8 +62,10 @@ std::string RoomMultiplayerMenu::ownTeam() const {
 // ---------------------------------------------------------------- the room's start
 
 void RoomMultiplayerMenu::awake() {
-    onMessage("DestroyZradlo", [this](const MessageArgs& a) { DestroyZradlo(messageArg<GameObject*>(a, 0)); });
-    if (NetworkView* view = networkView()) view->addRpc("DestroyZradloByMaster", this, &RoomMultiplayerMenu::DestroyZradloByMaster);
+    onMessage("DestroyZradlo",
+              [this](const MessageArgs& a) { DestroyZradlo(messageArg<GameObject*>(a, 0)); });
+    if (NetworkView* view = networkView())
+        view->addRpc("DestroyZradloByMaster", this, &RoomMultiplayerMenu::DestroyZradloByMaster);
     if (!multiplayer()) return;
     RoomClient& room = *roomClient();
     room.setMessageQueueRunning(true);
@@ -100,16 +106,19 @@ void RoomMultiplayerMenu::awake() {
         for (const auto& point : team->spawnPoints) allSpawnPoints.push_back(point);
 
     startRoutine("WaitBeforeCheck", WaitBeforeCheck());
-    invokeRepeating("zradlo", kFirstFoodDelay, static_cast<float>(foodPeriod(engine())), &RoomMultiplayerMenu::zradlo);
+    invokeRepeating("zradlo", kFirstFoodDelay, static_cast<float>(foodPeriod(engine())),
+                    &RoomMultiplayerMenu::zradlo);
 }
 
 void RoomMultiplayerMenu::start() {
     if (!multiplayer()) return;
     bodyNaZradlo.clear();
     if (GrandChild)
-        for (Transform* point : GrandChild->transform().children()) bodyNaZradlo.emplace_back(&point->gameObject());
+        for (Transform* point : GrandChild->transform().children())
+            bodyNaZradlo.emplace_back(&point->gameObject());
     // A second timer of its own: every client drops food twice as often.
-    invokeRepeating("zradlo", kFirstFoodDelay, static_cast<float>(foodPeriod(engine())), &RoomMultiplayerMenu::zradlo);
+    invokeRepeating("zradlo", kFirstFoodDelay, static_cast<float>(foodPeriod(engine())),
+                    &RoomMultiplayerMenu::zradlo);
 }
 
 void RoomMultiplayerMenu::startRound() {
@@ -133,7 +142,9 @@ bool RoomMultiplayerMenu::teamButtonEnabled(const AllTeams& team) const {
     return own != team.teamName && !roundEnded && (Player || own == room::kSpectators);
 }
 
-bool RoomMultiplayerMenu::joinButtonEnabled() const { return !Player && ownTeam() == room::kSpectators; }
+bool RoomMultiplayerMenu::joinButtonEnabled() const {
+    return !Player && ownTeam() == room::kSpectators;
+}
 
 void RoomMultiplayerMenu::joinTeam(const std::string& teamName, const std::string& announced) {
     joined = true;
@@ -203,7 +214,8 @@ void RoomMultiplayerMenu::zradlo() {
     const float x = static_cast<float>(engine().random().range(-1, 1));
     const float z = static_cast<float>(engine().random().range(-1, 1));
     if (!point) return;
-    room->instantiate(room::kFoodTemplate, point->transform().position() + Vec3{x, kFoodHeight, z}, Quat{}, 0);
+    room->instantiate(room::kFoodTemplate, point->transform().position() + Vec3{x, kFoodHeight, z}, Quat{},
+                      0);
 }
 
 void RoomMultiplayerMenu::DestroyZradlo(GameObject* obj) {
@@ -238,8 +250,10 @@ void RoomMultiplayerMenu::update() {
         if (auto* screen = engine().findSystem<Screen>()) {
             screen->setFullScreen(!screen->fullScreen());
             // The flag changes at the end of the frame, so it still reads the old value here.
-            if (!screen->fullScreen() && resolutionIndex >= 0 && resolutionIndex < static_cast<int>(resolutions.size()))
-                screen->setResolution(resolutions[resolutionIndex].width, resolutions[resolutionIndex].height, true);
+            if (!screen->fullScreen() && resolutionIndex >= 0 &&
+                resolutionIndex < static_cast<int>(resolutions.size()))
+                screen->setResolution(resolutions[resolutionIndex].width, resolutions[resolutionIndex].height,
+                                      true);
         }
     }
     if (enableHelper) {
@@ -354,6 +368,7 @@ void RoomMultiplayerMenu::startLeaving() {
 }
 
 void RoomMultiplayerMenu::onConnectionLost(DisconnectCause cause) {
+    if (!multiplayer()) return;
     roomClient()->setMessageQueueRunning(false);
     engine().log().info(std::string("connection to the room service lost: ") + toString(cause));
     isPaused = false;
@@ -362,6 +377,7 @@ void RoomMultiplayerMenu::onConnectionLost(DisconnectCause cause) {
 }
 
 void RoomMultiplayerMenu::onLeftRoom() {
+    if (!multiplayer()) return;
     RoomClient& room = *roomClient();
     if (Player) room.destroy(Player.get());
     room.setMessageQueueRunning(false);
@@ -390,11 +406,15 @@ constexpr Color kListTint{1, 1, 1, 0.7f};
 constexpr Color kRowsTint{1, 1, 1, 0.8f};
 constexpr Color kPlayerListTint{0, 20, 0, 0.6f};
 
+std::string teamOf(const RoomPlayer& p) {
+    return propertyString(p.properties(), room::kTeamName).value_or("");
+}
+bool isSpectator(const RoomPlayer& p) {
+    return teamOf(p) == room::kSpectators;
+}
 
-std::string teamOf(const RoomPlayer& p) { return propertyString(p.properties(), room::kTeamName).value_or(""); }
-bool isSpectator(const RoomPlayer& p) { return teamOf(p) == room::kSpectators; }
-
-void valueLabel(Gui& gui, const RoomPlayer& p, const char* key, const char* prefix, LayoutOptions options = {}) {
+void valueLabel(Gui& gui, const RoomPlayer& p, const char* key, const char* prefix,
+                LayoutOptions options = {}) {
     if (auto v = propertyInt(p.properties(), key)) gui.label(prefix + std::to_string(*v), options);
 }
 
@@ -418,13 +438,15 @@ void RoomMultiplayerMenu::onGUI() {
     gui->setColor(kListTint);
     if (isPaused) {
         gui->setColor(kListTint);
-        gui->window(0, Rect{float(w / 2 - 300), float(h / 2 - 210), 600, 500}, [this](int id) { MainMenu(id); });
+        gui->window(0, Rect{float(w / 2 - 300), float(h / 2 - 210), 600, 500},
+                    [this](int id) { MainMenu(id); });
     }
     drawTimer();
     gui->setColor(kListTint);
     drawTeamPanels();
     gui->beginArea(Rect{float(w - 170), 20, 200, 35});
-    if (gui->button(room::inLanguage(polePrekladu1, language()), guiSKin1, {layout::width(150), layout::height(35)}))
+    if (gui->button(room::inLanguage(polePrekladu1, language()), guiSKin1,
+                    {layout::width(150), layout::height(35)}))
         isPaused = !isPaused;
     gui->endArea();
     gui->setColor(Color::white());
@@ -460,7 +482,8 @@ void RoomMultiplayerMenu::drawTeamPanels() {
     const int w = static_cast<int>(gui.screenWidth());
     if (gameMode != room::kTwoTeams) {
         gui.setColor(Color::white());
-        gui.box(Rect{float(w / 2 - 150), 80, 300, 30}, room::inLanguage(polePrekladu2, language()) + leadingPlayer);
+        gui.box(Rect{float(w / 2 - 150), 80, 300, 30},
+                room::inLanguage(polePrekladu2, language()) + leadingPlayer);
         return;
     }
     struct Panel {
@@ -500,13 +523,16 @@ void RoomMultiplayerMenu::MainMenu(int windowID) {
         }
     } else {
         gui.setEnabled(joinButtonEnabled());
-        if (gui.button(room::inLanguage(polePrekladu7, lang), guiSKin1, {layout::width(200), layout::height(35)}))
+        if (gui.button(room::inLanguage(polePrekladu7, lang), guiSKin1,
+                       {layout::width(200), layout::height(35)}))
             joinTeam(team_1.teamName, "battle");
     }
     gui.setEnabled(true);
-    if (Player && gui.button(room::inLanguage(polePrekladu6, lang), guiSKin1, {layout::width(200), layout::height(35)}))
+    if (Player &&
+        gui.button(room::inLanguage(polePrekladu6, lang), guiSKin1, {layout::width(200), layout::height(35)}))
         isPaused = false;
-    if (gui.button(room::inLanguage(polePrekladu3, lang), guiSKin1, {layout::width(200), layout::height(35)})) LeaveRoom();
+    if (gui.button(room::inLanguage(polePrekladu3, lang), guiSKin1, {layout::width(200), layout::height(35)}))
+        LeaveRoom();
     gui.setColor(kPlayerListTint);
     // The list below is the window's only view: this button changes nothing.
     // Its green tint would swallow light text, so its caption is dark.
@@ -573,7 +599,8 @@ void RoomMultiplayerMenu::FadeScreen() {
     gui.setColor(Color::white().withAlpha(fadeValue));
     if (blackScreen) gui.drawTexture(Rect{0, 0, w, h}, blackScreen);
     gui.setColor(Color::white());
-    gui.label(Rect{float(static_cast<int>(w) / 2 - 75), float(static_cast<int>(h) / 2 - 15), 150, 30}, "Loading...");
+    gui.label(Rect{float(static_cast<int>(w) / 2 - 75), float(static_cast<int>(h) / 2 - 15), 150, 30},
+              "Loading...");
 }
 
 }  // namespace st

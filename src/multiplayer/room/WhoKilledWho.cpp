@@ -28,14 +28,16 @@ void WhoKilledWho::awake() {
     onMessage("AddKillNotification", [this](const MessageArgs& a) {
         RoomClient* room = roomClient();
         const std::string team =
-            room ? propertyString(room->localPlayer().properties(), room::kTeamName).value_or("") : std::string();
+            room ? propertyString(room->localPlayer().properties(), room::kTeamName).value_or("")
+                 : std::string();
         sendNotice(localName(), messageArg<std::string>(a, 0), "killed", team);
     });
     onMessage("PlayerJoinedTeam", [this](const MessageArgs& a) {
         sendNotice(localName(), "", "joined " + messageArg<std::string>(a, 0), "");
     });
-    onMessage("PlayerFellDown",
-              [this](const MessageArgs& a) { sendNotice(messageArg<std::string>(a, 0), "", "fell down", ""); });
+    onMessage("PlayerFellDown", [this](const MessageArgs& a) {
+        sendNotice(messageArg<std::string>(a, 0), "", "fell down", "");
+    });
     onMessage("PlayerLeftRoom",
               [this](const MessageArgs& a) { sendNotice(messageArg<std::string>(a, 0), "", "left", ""); });
 }
@@ -45,8 +47,8 @@ void WhoKilledWho::start() {
     if (RoomClient* room = roomClient(); room && room->inRoom()) sendNotice(localName(), "", "connected", "");
 }
 
-void WhoKilledWho::sendNotice(const std::string& killer, const std::string& killed, const std::string& middleText,
-                              const std::string& teamName) {
+void WhoKilledWho::sendNotice(const std::string& killer, const std::string& killed,
+                              const std::string& middleText, const std::string& teamName) {
     NetworkView* view = networkView();
     RoomClient* room = roomClient();
     if (!view || !room || !room->inRoom()) return;
@@ -55,8 +57,8 @@ void WhoKilledWho::sendNotice(const std::string& killer, const std::string& kill
 
 void WhoKilledWho::networkAddMessage(std::string killer, std::string killed, std::string middleText,
                                      std::string teamName) {
-    WhoKillWho notice{std::move(killer), std::move(killed), std::move(middleText), Color::white(), Color::white(),
-                      kNoticeSeconds};
+    WhoKillWho notice{std::move(killer), std::move(killed), std::move(middleText),
+                      Color::white(),    Color::white(),    kNoticeSeconds};
     RoomMultiplayerMenu* manager = rmm.get();
     if (!manager) manager = gameObject().getComponent<RoomMultiplayerMenu>();
     if (manager && manager->gameMode == room::kTwoTeams) {
@@ -116,7 +118,11 @@ void WhoKilledWho::onLeftRoom() {
     shown_ = false;
 }
 
-void WhoKilledWho::onJoinedRoom() { shown_ = true; }
-void WhoKilledWho::onCreatedRoom() { shown_ = true; }
+void WhoKilledWho::onJoinedRoom() {
+    shown_ = true;
+}
+void WhoKilledWho::onCreatedRoom() {
+    shown_ = true;
+}
 
 }  // namespace st

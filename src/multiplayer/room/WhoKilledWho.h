@@ -36,7 +36,8 @@ public:
     void onGUI() override;
 
     // The remote call that brings a notice to every client.
-    void networkAddMessage(std::string killer, std::string killed, std::string middleText, std::string teamName);
+    void networkAddMessage(std::string killer, std::string killed, std::string middleText,
+                           std::string teamName);
 
     // Whether the feed runs: off once the local client has left the room.
     bool shown() const { return shown_; }

@@ -1,8 +1,8 @@
 #include "multiplayer/room/WorkerMenu.h"
 
 #include "core/keys/preference_keys.h"
-#include "multiplayer/room/lobby_countdown.h"
 #include "multiplayer/room/in_language.h"
+#include "multiplayer/room/lobby_countdown.h"
 #include "multiplayer/room/room_properties.h"
 #include "platform/engine/engine.h"
 #include "platform/imgui/gui_system.h"
@@ -43,7 +43,9 @@ WorkerMenu::WorkerMenu()
       polePrekladu5{"CITY NAME", "НАЗВАНИЕ ДОМА", "CASA", "CASA"},
       polePrekladu6{"JOIN", "идти", "UNIRSE", "UNIR"} {}
 
-int WorkerMenu::language() const { return readPref(engine().prefs(), keys::kLanguage); }
+int WorkerMenu::language() const {
+    return readPref(engine().prefs(), keys::kLanguage);
+}
 
 bool WorkerMenu::mapHasLevel() const {
     return indexCheckboxu >= 0 && indexCheckboxu < static_cast<int>(poleNAzvuLevelu.size());
@@ -77,9 +79,10 @@ RoomOptions WorkerMenu::roomOptions() const {
     RoomOptions o;
     o.maxPlayers = kRoomPlayers;
     o.playerTtlMs = kPlayerTtlMs;
-    o.properties = {{room::kMapName, NetValue(mapHasLevel() ? poleNAzvuLevelu[indexCheckboxu] : std::string())},
-                    {room::kRoundDuration, NetValue(kRoundSeconds)},
-                    {room::kGameMode, NetValue(room::kFreeForAll)}};
+    o.properties = {
+        {room::kMapName, NetValue(mapHasLevel() ? poleNAzvuLevelu[indexCheckboxu] : std::string())},
+        {room::kRoundDuration, NetValue(kRoundSeconds)},
+        {room::kGameMode, NetValue(room::kFreeForAll)}};
     o.listedProperties = {room::kMapName};
     return o;
 }
@@ -133,9 +136,26 @@ void WorkerMenu::onGUI() {
     drawWindow();
 }
 
+Rect WorkerMenu::windowRect() const {
+    Gui& gui = *findGui(engine());
+    const int w = static_cast<int>(gui.screenWidth()), h = static_cast<int>(gui.screenHeight());
+    return {float((w - 600) / 2), float((h - 400) / 2 + 50), WidthAndHeight.x, WidthAndHeight.y};
+}
+
+void WorkerMenu::beginWindow() {
+    Gui& gui = *findGui(engine());
+    const Rect window = windowRect();
+    gui.box(window);
+    GuiStyle inside("lobbyWindow");
+    inside.padding = Offsets::all(12);
+    gui.beginArea(window, "", inside);
+}
+
+// In the window's place, where the menu leaves room for it.
 void WorkerMenu::drawNotConnected(const GuiStyle& red) {
     Gui& gui = *findGui(engine());
     RoomSession& s = roomClient()->session();
+    beginWindow();
     gui.space(150);
     if (!s.connecting()) gui.label(kNotConnected, red);
     if (connectFailed) {
@@ -146,18 +166,14 @@ void WorkerMenu::drawNotConnected(const GuiStyle& red) {
             s.connect(kGameVersion);
         }
     }
+    gui.endArea();
 }
 
 void WorkerMenu::drawWindow() {
     Gui& gui = *findGui(engine());
     RoomSession& s = roomClient()->session();
     const int lang = language();
-    const int w = static_cast<int>(gui.screenWidth()), h = static_cast<int>(gui.screenHeight());
-    const Rect window{float((w - 600) / 2), float((h - 400) / 2 + 50), WidthAndHeight.x, WidthAndHeight.y};
-    gui.box(window);
-    GuiStyle inside("lobbyWindow");
-    inside.padding = Offsets::all(12);
-    gui.beginArea(window, "", inside);
+    beginWindow();
     gui.space(40);
 
     gui.beginHorizontal();
@@ -195,8 +211,8 @@ void WorkerMenu::drawWindow() {
 
     gui.beginHorizontal();
     if (lang >= 0 && lang < static_cast<int>(std::size(kStatistics)))
-        gui.label(std::to_string(s.playersOnline()) + kStatistics[lang].middle + std::to_string(s.roomCount()) +
-                  kStatistics[lang].end);
+        gui.label(std::to_string(s.playersOnline()) + kStatistics[lang].middle +
+                  std::to_string(s.roomCount()) + kStatistics[lang].end);
     gui.flexibleSpace();
     if (s.roomCount() <= kMostRoomsForCreate &&
         gui.button(room::inLanguage(polePrekladu1, lang), {layout::width(150), layout::height(30)}))
@@ -219,7 +235,8 @@ void WorkerMenu::drawRoomList() {
             gui.beginHorizontal(gui.style("box"));
             gui.label(info.name, {layout::width(150)});
             gui.label(propertyString(info.properties, room::kMapName).value_or(""), {layout::width(135)});
-            gui.label(std::to_string(info.playerCount) + "/" + std::to_string(info.maxPlayers), {layout::width(60)});
+            gui.label(std::to_string(info.playerCount) + "/" + std::to_string(info.maxPlayers),
+                      {layout::width(60)});
             gui.flexibleSpace();
             gui.setColor(Color::green());
             if (gui.button(room::inLanguage(polePrekladu6, lang), {layout::width(150)})) {

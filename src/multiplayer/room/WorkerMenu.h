@@ -82,6 +82,8 @@ private:
     void showLoading(bool on);
     void enterRoom();
     void createRoom();
+    Rect windowRect() const;
+    void beginWindow();
     void drawNotConnected(const GuiStyle& red);
     void drawWindow();
     void drawRoomList();

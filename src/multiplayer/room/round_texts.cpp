@@ -19,6 +19,8 @@ std::string teamRoundResult(const std::string& team1, std::int32_t score1, const
     return (score1 > score2 ? team1 : team2) + " Won... Restarting";
 }
 
-std::string winnerRoundResult(const std::string& leadingPlayer) { return leadingPlayer + " is Winner... Restarting"; }
+std::string winnerRoundResult(const std::string& leadingPlayer) {
+    return leadingPlayer + " is Winner... Restarting";
+}
 
 }  // namespace st

@@ -30,7 +30,8 @@ TEST_F(Hud, TheTimerShowsMinutesAndSecondsRoundedUp) {
         float left;
         const char* text;
     };
-    for (Case c : {Case{300, "05:00"}, Case{59.2f, "01:00"}, Case{0, "00:00"}, Case{3725, "02:05"}, Case{0.01f, "00:01"}}) {
+    for (Case c : {Case{300, "05:00"}, Case{59.2f, "01:00"}, Case{0, "00:00"}, Case{3725, "02:05"},
+                   Case{0.01f, "00:01"}}) {
         m.currentRoundTime = c.left;
         step(1);
         const GuiControl* box = a.gui->find(c.text, ControlKind::Box);
@@ -67,13 +68,15 @@ TEST_F(Hud, TheLeadingPlayerBoxSpeaksThePlayersLanguage) {
         const char* pause;
         const char* join;
     };
-    for (Case c : {Case{0, "LEADING PLAYER:", "PAUSE", "JOIN"}, Case{1, "Ведущий игрок:", "ПАУЗЫ", "ПРИСОЕДИНИТЬСЯ"},
-                   Case{2, "Actor principal:", "PAUSA", "UNIRSE"}, Case{3, "Protagonista:", "PAUSA", "JUNTE-SE"}}) {
+    for (Case c :
+         {Case{0, "LEADING PLAYER:", "PAUSE", "JOIN"}, Case{1, "Ведущий игрок:", "ПАУЗЫ", "ПРИСОЕДИНИТЬСЯ"},
+          Case{2, "Actor principal:", "PAUSA", "UNIRSE"}, Case{3, "Protagonista:", "PAUSA", "JUNTE-SE"}}) {
         const std::string roomName = numbered("LANG", c.language);
         Game& a = enter(numbered("Lead", c.language), room::kFreeForAll, 300, roomName);
         writePref(a.engine->prefs(), keys::kLanguage, c.language);
         step(5);
-        const GuiControl* box = a.gui->find(std::string(c.prefix) + a.room->localPlayer().name(), ControlKind::Box);
+        const GuiControl* box =
+            a.gui->find(std::string(c.prefix) + a.room->localPlayer().name(), ControlKind::Box);
         ASSERT_TRUE(box) << c.language;
         EXPECT_EQ(box->rect, (Rect{250, 80, 300, 30}));
         EXPECT_TRUE(a.gui->find(c.pause, ControlKind::Button)) << c.language;

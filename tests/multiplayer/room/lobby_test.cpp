@@ -26,7 +26,8 @@ void buildLobbyMenu(Scene& s) {
     GameObject& loading = s.createObject("Loading");
     loading.setActive(false);
     lobby.loadinglabel = loading;
-    for (int i = 0; i < 8; ++i) lobby.sprity.emplace_back(s.createObject(numbered("Map", i)).addComponent<Sprite>());
+    for (int i = 0; i < 8; ++i)
+        lobby.sprity.emplace_back(s.createObject(numbered("Map", i)).addComponent<Sprite>());
     lobby.show = true;
     lobby.play2 = true;
 }
@@ -122,7 +123,8 @@ TEST_F(Lobby, EachFailureShowsItsErrorLineForFourSeconds) {
     };
     for (const Case& c : cases) {
         c.attempt();
-        ASSERT_TRUE(stepUntil([&] { return a.gui->findStartingWith(c.line, ControlKind::Label); }, 2)) << c.line;
+        ASSERT_TRUE(stepUntil([&] { return a.gui->findStartingWith(c.line, ControlKind::Label); }, 2))
+            << c.line;
         const double shownAt = lobby(a).timeToClearDialog - 4;
         EXPECT_FALSE(loadingShown(a));
         EXPECT_EQ(a.scene(), "lobby");

@@ -66,7 +66,8 @@ TEST_F(MenuLobby, ATownButtonInMultiplayerOpensTheLobbyForThatTown) {
     EXPECT_TRUE(a.menu().odpocet);
     EXPECT_TRUE(std::regex_match(a.game->session().playerName(), std::regex("SPIDER [1-9][0-9]{0,3}")))
         << a.game->session().playerName();
-    ASSERT_TRUE(cluster.stepUntil([&] { return a.gui->find("CREATE CITY", ControlKind::Button) != nullptr; }));
+    ASSERT_TRUE(
+        cluster.stepUntil([&] { return a.gui->find("CREATE CITY", ControlKind::Button) != nullptr; }));
     EXPECT_TRUE(a.gui->findStartingWith("TIME TO CHOOSE ROOM: 2", ControlKind::Label));
     // The chosen town's plate stands out.
     EXPECT_EQ(a.lobby().sprity.at(2)->spriteName, "Button Blue A");
@@ -150,7 +151,8 @@ TEST_F(MenuLobby, BackClosesTheLobbyAndReopeningStartsTheCountdownAgain) {
     ASSERT_TRUE(a.widgets->click("OLD VILLAGE"));
     EXPECT_EQ(a.menu().cas2, 30);
     EXPECT_EQ(a.lobby().indexCheckboxu, 0);
-    EXPECT_TRUE(cluster.stepUntil([&] { return a.gui->find("CREATE CITY", ControlKind::Button) != nullptr; }));
+    EXPECT_TRUE(
+        cluster.stepUntil([&] { return a.gui->find("CREATE CITY", ControlKind::Button) != nullptr; }));
 }
 
 }  // namespace

@@ -68,7 +68,8 @@ inline void buildArena(Scene& s) {
     ground.addComponent<BoxCollider>().setSize({200, 1, 200});
     GameObject& food = s.createObject("FoodPoints");
     const Vec3 spots[] = {{8, 0, 8}, {-12, 0, 4}, {3, 0, -15}, {-6, 0, -9}};
-    for (int i = 0; i < 4; ++i) s.createObject(numbered("FoodPoint", i), &food).transform().setPosition(spots[i]);
+    for (int i = 0; i < 4; ++i)
+        s.createObject(numbered("FoodPoint", i), &food).transform().setPosition(spots[i]);
     GameObject& room = s.createObject("MultiplayerObjects");
     buildRoomObjects(s, room, food);
 }

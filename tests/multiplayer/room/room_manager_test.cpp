@@ -39,7 +39,8 @@ TEST_F(RoomStart, TheMasterPublishesTheRoundAndEveryPlayerStartsAsASpectator) {
     EXPECT_EQ(propertyInt(room->properties, room::kTeam2Score), 0);
     for (Game* g : {&a, &b}) {
         for (const RoomPlayer& p : g->room->players()) {
-            EXPECT_EQ(propertyString(p.properties(), room::kTeamName), std::string(room::kSpectators)) << p.name();
+            EXPECT_EQ(propertyString(p.properties(), room::kTeamName), std::string(room::kSpectators))
+                << p.name();
             EXPECT_EQ(propertyInt(p.properties(), room::kKills), 0);
             EXPECT_EQ(propertyInt(p.properties(), room::kDeaths), 0);
             EXPECT_TRUE(propertyInt(p.properties(), room::kPing));
@@ -130,7 +131,8 @@ TEST_F(Teams, JoiningTheBattleSpawnsTheChosenSpiderOnASpawnPointOfEitherTeam) {
         const char* spawned;
     };
     for (Case c : {Case{0, "Spider1"}, Case{7, "Spider8"}}) {
-        Game& a = enter(numbered("A", c.selectedDino), room::kFreeForAll, 300, numbered("FFA", c.selectedDino));
+        Game& a =
+            enter(numbered("A", c.selectedDino), room::kFreeForAll, 300, numbered("FFA", c.selectedDino));
         writePref(a.engine->prefs(), keys::kSelectedDino, c.selectedDino);
         step(30);
         ASSERT_TRUE(a.gui->click("JOIN"));
@@ -181,7 +183,8 @@ TEST_F(Teams, TwoTeamPlaySpawnsAtTheChosenTeamsPointsWithTheirRotation) {
     for (Game* g : {&a, &b}) {
         int copies = 0;
         for (GameObject* o : g->engine->activeScene().objects())
-            if (auto* view = o->getComponent<NetworkView>(); view && view->templateName() == kTeamPlayerTemplate)
+            if (auto* view = o->getComponent<NetworkView>();
+                view && view->templateName() == kTeamPlayerTemplate)
                 copies += !view->isMine();
         EXPECT_EQ(copies, 1);
     }

@@ -15,13 +15,14 @@ protected:
     std::map<std::string, double> roundEnds(std::vector<Game*> gs, double maxSeconds) {
         std::map<std::string, double> ends;
         stepUntil(
-        [&] {
-            for (Game* g : gs)
-                if (!ends.count(g->room->localPlayer().name()) && g->manager() && g->manager()->roundEnded)
-                    ends[g->room->localPlayer().name()] = nowMs();
-            return ends.size() == gs.size();
-        },
-        maxSeconds);
+            [&] {
+                for (Game* g : gs)
+                    if (!ends.count(g->room->localPlayer().name()) && g->manager() &&
+                        g->manager()->roundEnded)
+                        ends[g->room->localPlayer().name()] = nowMs();
+                return ends.size() == gs.size();
+            },
+            maxSeconds);
         return ends;
     }
 };
@@ -50,7 +51,8 @@ TEST_F(Rounds, TheRoundEndsOnEveryClientAtTheSameSharedClockInstantAndAllReturnT
     // The winner shows for five seconds, then everyone leaves for the menu.
     runSeconds(4.8);
     for (Game* g : {&a, &b, &c}) EXPECT_EQ(g->scene(), kArena);
-    EXPECT_TRUE(stepUntil([&] { return a.scene() == "menu" && b.scene() == "menu" && c.scene() == "menu"; }, 4));
+    EXPECT_TRUE(
+        stepUntil([&] { return a.scene() == "menu" && b.scene() == "menu" && c.scene() == "menu"; }, 4));
     for (Game* g : {&a, &b, &c}) EXPECT_FALSE(g->room->connected());
 }
 
@@ -114,7 +116,8 @@ TEST_F(Leaving, TheLeaveButtonShowsThePlayerAsASpectatorBeforeItLeavesForTheMenu
     stepUntil(
         [&] {
             for (const RoomPlayer& p : b.room->players())
-                if (p.name() == "A" && propertyString(p.properties(), room::kTeamName) == std::string(room::kSpectators))
+                if (p.name() == "A" &&
+                    propertyString(p.properties(), room::kTeamName) == std::string(room::kSpectators))
                     seenAsSpectator = true;
             return a.scene() == "menu";
         },

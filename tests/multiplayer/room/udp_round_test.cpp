@@ -1,9 +1,8 @@
 // A round over real UDP: a real room service, a room this test makes with a
 // short round, and three headless games that find it in their lobby, join
 // the battle, play and, when the round is over, all go back to the menu.
-#include <gtest/gtest.h>
-
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -120,7 +119,8 @@ protected:
     void SetUp() override {
         dir_ = fs::temp_directory_path() / ("udp-round-" + std::to_string(::getpid()));
         fs::create_directories(dir_);
-        roomd_ = std::make_unique<Child>(std::vector<std::string>{ROOMD_BINARY, "--port", "0"}, dir_ / "roomd.txt");
+        roomd_ = std::make_unique<Child>(std::vector<std::string>{ROOMD_BINARY, "--port", "0"},
+                                         dir_ / "roomd.txt");
         const double until = wallMs() + 10000;
         std::smatch m;
         const std::regex listening("listening on [0-9.]+:([0-9]+)");
@@ -144,9 +144,10 @@ protected:
         const fs::path scriptFile = dir_ / (player + ".script");
         std::ofstream(scriptFile) << script;
         sims_.push_back(std::make_unique<Child>(
-            std::vector<std::string>{SIM_BINARY, "--scene", "menu", "--seconds", std::to_string(seconds), "--server",
-                                     "127.0.0.1:" + std::to_string(port_), "--player", player, "--script",
-                                     scriptFile.string(), "--seed", std::to_string(sims_.size() + 5)},
+            std::vector<std::string>{SIM_BINARY, "--scene", "menu", "--seconds", std::to_string(seconds),
+                                     "--server", "127.0.0.1:" + std::to_string(port_), "--player", player,
+                                     "--script", scriptFile.string(), "--seed",
+                                     std::to_string(sims_.size() + 5)},
             dir_ / (player + ".txt")));
         return *sims_.back();
     }
@@ -160,8 +161,9 @@ protected:
 TEST_F(UdpRound, ThreeHeadlessGamesMeetPlayAShortRoundAndAllReturnToTheMenu) {
     constexpr int kRoundSeconds = 16;
     RoomSessionEvents quiet;
-    RoomSession host({}, [this] { return std::make_unique<EnetTransport>("127.0.0.1", port_, 3000, 5000); }, wallMs,
-                     quiet);
+    RoomSession host(
+        {}, [this] { return std::make_unique<EnetTransport>("127.0.0.1", port_, 3000, 5000); }, wallMs,
+        quiet);
     host.setPlayerName("Referee");
     auto pumpUntil = [&](const std::function<bool()>& done, double ms) {
         const double until = wallMs() + ms;
@@ -240,7 +242,9 @@ TEST_F(UdpRound, ThreeHeadlessGamesMeetPlayAShortRoundAndAllReturnToTheMenu) {
 
     // The referee stays until every game is back in the menu; each is then
     // stopped (SIGINT ends a run with its last lines).
-    auto backInMenu = [](const SimOutput& out) { return out.scenes.size() >= 2 && out.scenes.back() == "menu"; };
+    auto backInMenu = [](const SimOutput& out) {
+        return out.scenes.size() >= 2 && out.scenes.back() == "menu";
+    };
     pumpUntil(
         [&] {
             for (auto& sim : sims_)
@@ -258,7 +262,8 @@ TEST_F(UdpRound, ThreeHeadlessGamesMeetPlayAShortRoundAndAllReturnToTheMenu) {
     }
     const std::string winnerText = outputs["Anna"].roundOver();
     std::smatch winner;
-    ASSERT_TRUE(std::regex_match(winnerText, winner, std::regex("(Anna|Bert|Cleo) is Winner\\.\\.\\. Restarting")))
+    ASSERT_TRUE(
+        std::regex_match(winnerText, winner, std::regex("(Anna|Bert|Cleo) is Winner\\.\\.\\. Restarting")))
         << winnerText;
     EXPECT_EQ(kills[winner[1]], most) << winnerText;
     for (auto& [name, out] : outputs) {
