@@ -96,10 +96,12 @@ void buildBackdrop(Scene& s) {
 
 void buildConnectMenu(Scene& s, MapShelf& shelf) {
     // Drawn when the scene is first built, then kept for later visits.
-    if (shelf.maps.empty())
-        for (const LevelLayout& level : shelf.layouts)
-            shelf.maps.push_back({level.title, renderMapPreview(level, "preview " + level.title,
-                                                                kPreviewWidth, kPreviewHeight)});
+    if (shelf.maps.empty()) {
+        const std::vector<TexturePtr> previews =
+            renderMapPreviews(s.engine(), shelf.layouts, kPreviewWidth, kPreviewHeight);
+        for (std::size_t i = 0; i < shelf.layouts.size(); ++i)
+            shelf.maps.push_back({shelf.layouts[i].title, previews[i]});
+    }
 
     auto fonts = FontLibrary::standard();
     auto& menu = s.createObject("ConnectMenu").addComponent<ConnectMenu>();

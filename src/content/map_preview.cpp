@@ -1,8 +1,8 @@
 #include "content/map_preview.h"
 
 #include <memory>
-#include <vector>
 
+#include "content/art/surfaces.h"
 #include "content/level_world.h"
 #include "content/playground_objects.h"
 #include "platform/engine/engine.h"
@@ -10,13 +10,12 @@
 #include "platform/media/media.h"
 #include "platform/media/render_view.h"
 #include "platform/media/software_renderer.h"
+#include "platform/media/surface_library.h"
 #include "platform/physics/physics_world.h"
 
 namespace st {
 
 namespace {
-
-constexpr const char* kPreviewScene = "map preview";
 
 void placeRoomCamera(Scene& s, const LevelLayout& level) {
     GameObject& o = s.createObject("PreviewCamera");
@@ -26,31 +25,53 @@ void placeRoomCamera(Scene& s, const LevelLayout& level) {
     o.addComponent<Camera>().backgroundColor = level.sky;
 }
 
+// The game's surfaces, painted by the game's library; its own when the game has none.
+void borrowSurfaces(Engine& game, Engine& scratch) {
+    SurfaceLibrary* theirs = game.findSystem<SurfaceLibrary>();
+    if (!theirs || theirs->surfaces().size() <= 1) {
+        defineSurfaces(scratch);
+        return;
+    }
+    SurfaceLibrary& ours = surfacesOf(scratch);
+    for (std::size_t n = 1; n < theirs->surfaces().size(); ++n) {
+        const SurfaceLibrary::Surface& s = theirs->surfaces()[n];
+        if (!s.make) continue;
+        const auto number = static_cast<std::uint8_t>(n);
+        ours.define(number, s.name, s.metres, [theirs, number] { return theirs->picture(number); });
+    }
+}
+
 }  // namespace
 
-TexturePtr renderMapPreview(const LevelLayout& level, const std::string& name, int width, int height) {
+std::vector<TexturePtr> renderMapPreviews(Engine& game, const std::vector<LevelLayout>& levels, int width,
+                                          int height) {
     EngineConfig config;
     config.echoLog = false;
     Engine engine(std::move(config));
     installMedia(engine);
+    borrowSurfaces(game, engine);
     physicsOf(engine);
+    registerLevelWorldTemplates(engine);
     // The camera's aspect is the picture's.
     engine.settings().screenWidth = width;
     engine.settings().screenHeight = height;
-
-    auto layout = std::make_shared<const LevelLayout>(level);
-    std::vector<SceneStep> steps = levelWorldSteps(layout);
-    steps.push_back([layout](Scene& s) { buildPlayground(s, *layout); });
-    steps.push_back([layout](Scene& s) { placeRoomCamera(s, *layout); });
-    registerLevelWorldTemplates(engine);
-    engine.sceneRegistry().add(kPreviewScene, std::move(steps));
-    engine.loadScene(kPreviewScene);
-    engine.frame();  // the scene becomes the active one
-
     SoftwareRenderOptions options;
     options.width = width;
     options.height = height;
-    return renderSoftware(collectRenderView(engine), name, options);
+
+    std::vector<TexturePtr> pictures;
+    for (const LevelLayout& level : levels) {
+        auto layout = std::make_shared<const LevelLayout>(level);
+        std::vector<SceneStep> steps = levelWorldSteps(layout);
+        steps.push_back([layout](Scene& s) { buildPlayground(s, *layout); });
+        steps.push_back([layout](Scene& s) { placeRoomCamera(s, *layout); });
+        const std::string scene = "preview " + level.title;
+        engine.sceneRegistry().add(scene, std::move(steps));
+        engine.loadScene(scene);
+        engine.frame();  // the scene becomes the active one
+        pictures.push_back(renderSoftware(collectRenderView(engine), scene, options));
+    }
+    return pictures;
 }
 
 }  // namespace st

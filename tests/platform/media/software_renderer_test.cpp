@@ -2,9 +2,13 @@
 // what is in front, see-through colours, the near plane and the fog.
 #include "platform/media/software_renderer.h"
 
+#include "platform/media/surface_library.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
+#include <functional>
+#include <optional>
 #include <vector>
 
 namespace st {
@@ -40,10 +44,14 @@ RenderView viewFrom(Vec3 at, float pitch = 0) {
     return v;
 }
 
-void addBox(RenderView& v, Vec3 centre, Vec3 size, Color colour, bool unlit = true) {
-    static std::vector<std::shared_ptr<Mesh>> keep;
-    keep.push_back(Mesh::makeBox(size));
-    v.items.push_back({Mat4::translation(centre), keep.back().get(), Material{colour, "", unlit}, nullptr});
+// The meshes the views of a test point at.
+std::vector<std::shared_ptr<Mesh>> meshes;
+
+Mesh& addBox(RenderView& v, Vec3 centre, Vec3 size, Color colour, bool unlit = true, std::string texture = "") {
+    meshes.push_back(Mesh::makeBox(size));
+    v.items.push_back({Mat4::translation(centre), meshes.back().get(), Material{colour, std::move(texture), unlit},
+                       nullptr});
+    return *meshes.back();
 }
 
 SoftwareRenderOptions square(int side = 32) {
@@ -128,6 +136,37 @@ TEST(SoftwareRenderer, LightsFacesByTheSunAndFadesFarThingsIntoTheSky) {
     const Pixel fogged = pixel(*renderSoftware(far, "fog", square()), 16, 16);
     EXPECT_NEAR(fogged.r, asPixel(kSky).r, 20);
     EXPECT_NEAR(fogged.b, asPixel(kSky).b, 20);
+}
+
+TEST(SoftwareRenderer, PaintsSurfacePicturesAndVertexColoursAsTheGpuDoes) {
+    // Squares of half a metre, white and black, on a wall four metres wide, 4.9 m ahead.
+    SurfaceLibrary surfaces;
+    surfaces.define(1, "checks", 1, [] {
+        auto t = std::make_shared<Texture>();
+        t->width = t->height = 2;
+        t->rgba = {255, 255, 255, 255, 0, 0, 0, 255, 0, 0, 0, 255, 255, 255, 255, 255};
+        return TexturePtr(t);
+    });
+    struct Case {
+        const char* name;
+        std::optional<Color> vertexColour;
+        Pixel upperLeftSquare, nextSquare;
+    };
+    const Color orange{1, 0.5f, 0, 1};
+    for (const Case& c : {Case{"picture", std::nullopt, asPixel(Color::white()), asPixel(Color::black())},
+                          Case{"tintedPicture", orange, asPixel(orange), asPixel(Color::black())},
+                          Case{"colourOnly", orange, asPixel(orange), asPixel(orange)}}) {
+        SCOPED_TRACE(c.name);
+        RenderView v = viewFrom({0, 0, -5});
+        v.surfaces = &surfaces;
+        const bool painted = std::string(c.name) != "colourOnly";
+        Mesh& wall = addBox(v, {}, {4, 4, 0.2f}, Color::white(), true, painted ? "checks" : "");
+        if (c.vertexColour) wall.colors.assign(wall.vertices.size(), *c.vertexColour);
+        TexturePtr t = renderSoftware(v, c.name, square(64));
+        // About 11.3 pixels to the metre: (0.25, -0.25) and (0.75, -0.25) on the wall.
+        EXPECT_EQ(pixel(*t, 34, 34), c.upperLeftSquare);
+        EXPECT_EQ(pixel(*t, 40, 34), c.nextSquare);
+    }
 }
 
 }  // namespace
