@@ -3,7 +3,7 @@ BUILD_DIR ?= build
 BUILD_TYPE ?= Release
 JOBS ?= $(shell nproc)
 
-.PHONY: deps configure build play test bench fuzz asan clean format
+.PHONY: deps configure build play test bench screenshots fuzz asan clean format
 
 deps:
 	@bash scripts/deps.sh
@@ -22,6 +22,9 @@ test: build
 
 bench: build
 	@bash scripts/bench.sh $(BUILD_DIR)
+
+screenshots: build
+	@bash scripts/screenshots.sh $(BUILD_DIR) docs
 
 asan:
 	@$(MAKE) test BUILD_DIR=build-asan BUILD_TYPE=Asan

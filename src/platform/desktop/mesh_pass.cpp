@@ -1,6 +1,7 @@
 #include "platform/desktop/mesh_pass.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/desktop/shader_sources.h"
 #include "platform/media/surface_library.h"
@@ -26,6 +27,40 @@ float normalMatrix(const Mat4& m, float out[9]) {
     for (int row = 0; row < 3; ++row)
         for (int col = 0; col < 3; ++col) out[col * 3 + row] = cof[row][col] * inv;
     return det;
+}
+
+// The six planes of the view (a x + b y + c z + d >= 0 inside), taken from
+// the rows of the view-projection matrix.
+struct Frustum {
+    float planes[6][4];
+    explicit Frustum(const Mat4& m) {
+        for (int k = 0; k < 3; ++k)
+            for (int sign : {1, -1}) {
+                float* p = planes[k * 2 + (sign < 0 ? 1 : 0)];
+                for (int c = 0; c < 4; ++c) p[c] = m.at(3, c) + sign * m.at(k, c);
+            }
+    }
+    // Whether a sphere reaches into the view.
+    bool touches(Vec3 centre, float radius) const {
+        for (const auto& p : planes) {
+            float length = std::sqrt(p[0] * p[0] + p[1] * p[1] + p[2] * p[2]);
+            if (p[0] * centre.x + p[1] * centre.y + p[2] * centre.z + p[3] < -radius * length) return false;
+        }
+        return true;
+    }
+};
+
+// Things this big (the ground, the town's walls) are drawn after the rest.
+constexpr float kBackdropRadius = 40;
+
+// The sphere round an item's mesh in the world.
+void worldSphere(const RenderItem& item, Vec3& centre, float& radius) {
+    const Mat4& m = item.world;
+    centre = m.transformPoint(item.mesh->bounds.center);
+    float sx = std::sqrt(m.at(0, 0) * m.at(0, 0) + m.at(1, 0) * m.at(1, 0) + m.at(2, 0) * m.at(2, 0));
+    float sy = std::sqrt(m.at(0, 1) * m.at(0, 1) + m.at(1, 1) * m.at(1, 1) + m.at(2, 1) * m.at(2, 1));
+    float sz = std::sqrt(m.at(0, 2) * m.at(0, 2) + m.at(1, 2) * m.at(1, 2) + m.at(2, 2) * m.at(2, 2));
+    radius = item.mesh->bounds.extents.length() * std::max({sx, sy, sz});
 }
 
 }  // namespace
@@ -92,14 +127,25 @@ void MeshPass::draw(const RenderView& view, const SceneLighting& light, int text
     instances_.clear();
 
     // Opaque objects grouped by mesh; see-through ones far to near.
-    std::vector<std::pair<const GpuMesh*, const RenderItem*>> opaque, seeThrough;
+    std::vector<std::pair<const GpuMesh*, const RenderItem*>> opaque, seeThrough, backdrop;
+    const Frustum frustum(view.projection * view.view);
     for (const RenderItem& item : view.items) {
         if (!item.mesh) continue;
+        Vec3 centre;
+        float radius = 0;
+        worldSphere(item, centre, radius);
+        if (!frustum.touches(centre, radius)) continue;
         const GpuMesh* gpu = meshes_.get(*item.mesh);
         if (!gpu) continue;
-        (item.material.color.a < 1 ? seeThrough : opaque).emplace_back(gpu, &item);
+        if (item.material.color.a < 1)
+            seeThrough.emplace_back(gpu, &item);
+        else
+            (radius > kBackdropRadius ? backdrop : opaque).emplace_back(gpu, &item);
     }
     std::stable_sort(opaque.begin(), opaque.end(), [](auto& a, auto& b) { return a.first < b.first; });
+    // The ground and other huge things go after what stands on them, so the
+    // depth test spares shading the ground that houses hide.
+    opaque.insert(opaque.end(), backdrop.begin(), backdrop.end());
     auto depth = [&](const RenderItem* i) {
         Vec3 p{i->world.at(0, 3), i->world.at(1, 3), i->world.at(2, 3)};
         return (p - view.cameraPosition).lengthSquared();

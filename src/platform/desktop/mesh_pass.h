@@ -2,6 +2,8 @@
 // Draws the render view's meshes lit by the scene light, painted with their
 // surface textures, fogged by distance: opaque ones grouped by mesh (one
 // instanced draw per mesh), then the see-through ones from far to near.
+// What lies wholly outside the camera's view or beyond its far clip is left
+// out before it reaches the graphics card.
 #include <string>
 #include <vector>
 

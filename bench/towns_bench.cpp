@@ -1,0 +1,108 @@
+// What a level frame of each town costs in the desktop window at 1280 x 720,
+// quality 3, with every pass waiting for the graphics card (under Mesa's
+// software renderer the figures include the drawing itself): the spider
+// standing at its start after the countdown, the town alive around it. And
+// how long the game takes from nothing to its first drawn frame of a town:
+// the window, the engine, every scene registered (the level files read),
+// the town built, and the first frame with its textures painted.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdlib>
+
+#include "content/game_scenes.h"
+#include "content/town_scenes.h"
+#include "core/keys/preference_keys.h"
+#include "platform/desktop/desktop_runtime.h"
+#include "platform/engine/engine.h"
+
+namespace {
+
+struct Window {
+    std::unique_ptr<st::DesktopRuntime> runtime;
+    std::unique_ptr<st::Engine> engine;
+
+    bool open(benchmark::State& state) {
+        st::WindowOptions options;
+        options.width = 1280;
+        options.height = 720;
+        options.vsync = false;
+        std::string error;
+        runtime = st::DesktopRuntime::open(options, error);
+        if (!runtime) {
+            state.SkipWithError(error.c_str());
+            return false;
+        }
+        st::EngineConfig config;
+        config.echoLog = false;
+        engine = std::make_unique<st::Engine>(std::move(config));
+        if (!runtime->install(*engine, error)) {
+            state.SkipWithError(error.c_str());
+            return false;
+        }
+        engine->settings().frameRateCap = 0;
+        engine->settings().qualityLevel = 3;
+        st::writePref(engine->prefs(), st::keys::kSingle, 1);
+        st::writePref(engine->prefs(), st::keys::kSelectedDino, 0);
+        st::registerGameScenes(*engine);
+        return true;
+    }
+    ~Window() {
+        engine.reset();
+        runtime.reset();
+    }
+};
+
+void BM_TownFrame(benchmark::State& state) {
+    const char* scene = st::kTownFiles[state.range(0)].scene;
+    state.SetLabel(scene);
+    Window w;
+    if (!w.open(state)) return;
+    if (!w.engine->hasScene(scene)) {
+        state.SkipWithError("the town is not registered");
+        return;
+    }
+    w.engine->loadScene(scene);
+    w.engine->runSeconds(3.5);  // the countdown; meshes and textures uploaded
+    w.runtime->system()->setFinishEachPass(true);
+    double sceneSeconds = 0, guiSeconds = 0;
+    for (auto _ : state) {
+        w.engine->frame();
+        sceneSeconds += w.runtime->system()->timings().sceneSeconds;
+        guiSeconds += w.runtime->system()->timings().guiSeconds;
+    }
+    const st::SceneStats& s = w.runtime->system()->sceneRenderer().stats();
+    state.counters["draw_calls"] = s.meshDrawCalls;
+    state.counters["particles"] = s.particles;
+    state.counters["scene_ms"] = benchmark::Counter(sceneSeconds * 1e3 / state.iterations());
+    state.counters["gui_ms"] = benchmark::Counter(guiSeconds * 1e3 / state.iterations());
+}
+BENCHMARK(BM_TownFrame)->DenseRange(0, 7)->ArgName("town")->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_StartUpToFirstTownFrame(benchmark::State& state) {
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        Window w;
+        if (!w.open(state)) return;
+        w.engine->loadScene("Hra");
+        w.engine->frame();
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        state.SetIterationTime(seconds);
+        w.engine.reset();
+    }
+}
+BENCHMARK(BM_StartUpToFirstTownFrame)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // No display: draw into memory (Mesa's software renderer) rather than fail.
+    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") && !std::getenv("SDL_VIDEODRIVER"))
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    if (!std::getenv("SDL_AUDIODRIVER")) setenv("SDL_AUDIODRIVER", "dummy", 1);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
