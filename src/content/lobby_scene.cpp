@@ -139,8 +139,8 @@ void addLobbyScreenButton(Scene& s) {
     if (!menu || static_cast<int>(menu->MPObjekty.size()) <= kLobbyPanel || !menu->MPObjekty[kLobbyPanel])
         return;
     GameObject& panel = *menu->MPObjekty[kLobbyPanel];
-    Button& open = captionButton(panel, "BigRoomsButton", "BIG ROOMS: UP TO 16 PLAYERS", {0, 0.5f}, {16, 40},
-                                 {190, 74}, look::kSecondary, 18);
+    Button& open = captionButton(panel, "BigRoomsButton", "16-PLAYER ROOMS", {0, 0.5f}, {16, 40}, {190, 56},
+                                 look::kSecondary, 18);
     Ref<GameObject> from(&panel);
     open.onClick.addListener([from] {
         if (from) from->engine().loadScene(kLobbyScene);

@@ -378,7 +378,7 @@ TEST_F(LobbyScreen, KeepsItsRoomsApartFromTheMainMenusOnTheWayThereAndBack) {
     ASSERT_TRUE(widgets.click("HARBOUR"));
     ASSERT_TRUE(cluster.stepUntil([&] { return a.gui->find("CITY OF FOUR", ControlKind::Label) != nullptr; }));
     EXPECT_EQ(a.gui->find("ROOM OF SIXTEEN"), nullptr);
-    ASSERT_TRUE(widgets.click("BIG ROOMS: UP TO 16 PLAYERS"));
+    ASSERT_TRUE(widgets.click("16-PLAYER ROOMS"));
     ASSERT_TRUE(cluster.stepUntil([&] { return a.scene() == kLobbyScene && a.session().connected(); }));
     cluster.settle();
     EXPECT_EQ(a.session().gameVersion(), "v0.0.1");
