@@ -25,6 +25,17 @@ Parsed parse(std::vector<std::string> args) {
     return p;
 }
 
+TEST(SimOptions, AServerPlayerAndWallClockAreTaken) {
+    Parsed p = parse({"--scene", "menu", "--seconds", "5", "--server", "127.0.0.1:7431", "--player", "Anna", "--realtime"});
+    EXPECT_FALSE(p.code) << p.message;
+    EXPECT_EQ(p.options.server, "127.0.0.1:7431");
+    EXPECT_EQ(p.options.player, "Anna");
+    EXPECT_TRUE(p.options.realtime);
+    Parsed plain = parse({"--scene", "menu", "--seconds", "5"});
+    EXPECT_TRUE(plain.options.server.empty()) << "the service inside the run, as in the game";
+    EXPECT_FALSE(plain.options.realtime);
+}
+
 TEST(SimOptions, NumbersOutsideTheirRangeAreRefusedWithTheRangeInShortForm) {
     const std::string hugeNumber(300, '9');
     struct Case {
@@ -48,6 +59,10 @@ TEST(SimOptions, NumbersOutsideTheirRangeAreRefusedWithTheRangeInShortForm) {
         {"seed beyond 64 bits", {"--seed", "18446744073709551616"}, "is not a whole number"},
         {"huge whole number preset", {"--set", "level=i:" + hugeNumber}, "is not a whole number from -2147483648 to 2147483647"},
         {"float preset beyond 32 bits", {"--set", "xp=f:1e39"}, "'1e39' is not a number a 32-bit float holds"},
+        {"server without a port", {"--server", "localhost"}, "--server: 'localhost' is not HOST:PORT"},
+        {"server port zero", {"--server", "127.0.0.1:0"}, "with a port from 1 to 65535"},
+        {"server port too large", {"--server", "127.0.0.1:70000"}, "with a port from 1 to 65535"},
+        {"server without a host", {"--server", ":7430"}, "is not HOST:PORT"},
     };
     for (const auto& c : cases) {
         std::vector<std::string> args = {"--scene", "demo"};

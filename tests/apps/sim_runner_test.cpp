@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -64,6 +65,21 @@ TEST(SimRunner, FpsSetsTheFrameLength) {
     auto first = nlohmann::json::parse(a.lines.at(0));
     EXPECT_EQ(first["frame"], 31);
     EXPECT_NEAR(first["t"].get<double>(), 1.0 + 1.0 / 30, 1e-4);
+}
+
+TEST(SimRunner, RealtimeKeepsToTheWallClock) {
+    // The same seconds of the demo take at least that long on the wall, and no
+    // more frames than the rate allows (an idle machine would run 1.5 s in ~0.1 s).
+    const auto start = std::chrono::steady_clock::now();
+    RunResult r = runSim("--scene demo --seconds 1.5 --fps 30 --realtime");
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    ASSERT_EQ(r.exitCode, 0) << r.all;
+    EXPECT_GE(wall, 1.4);
+    auto first = nlohmann::json::parse(r.lines.at(0));
+    EXPECT_EQ(first["log"], "demo beat 1");
+    EXPECT_LE(first["frame"].get<long>(), 31);
+    EXPECT_GE(first["t"].get<double>(), 1.0);
+    EXPECT_LE(first["t"].get<double>(), 1.4);  // one frame late at most, however long it was
 }
 
 TEST(SimRunner, PrefsFileKeepsValuesBetweenRuns) {
