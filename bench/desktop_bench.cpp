@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <string>
 
+#include "bench_window.h"
 #include "platform/desktop/desktop_runtime.h"
 #include "platform/engine/engine.h"
 #include "platform/imgui/gui_system.h"
@@ -19,36 +20,13 @@
 
 namespace {
 
-struct Desktop {
-    std::unique_ptr<st::DesktopRuntime> runtime;
-    std::unique_ptr<st::Engine> engine;
-
+// Every pass waits for the graphics card, so its work is in the timings.
+struct Desktop : st::bench::BenchWindow {
     bool open(benchmark::State& state) {
-        st::WindowOptions options;
-        options.width = 1280;
-        options.height = 720;
-        options.vsync = false;
-        std::string error;
-        runtime = st::DesktopRuntime::open(options, error);
-        if (!runtime) {
-            state.SkipWithError(error.c_str());
-            return false;
-        }
-        st::EngineConfig config;
-        config.echoLog = false;
-        engine = std::make_unique<st::Engine>(std::move(config));
-        if (!runtime->install(*engine, error)) {
-            state.SkipWithError(error.c_str());
-            return false;
-        }
+        if (!BenchWindow::open(state)) return false;
         runtime->system()->setFinishEachPass(true);
-        engine->settings().frameRateCap = 0;  // as fast as it draws
         state.SetLabel(runtime->window().glDescription());
         return true;
-    }
-    ~Desktop() {
-        engine.reset();
-        runtime.reset();
     }
 };
 

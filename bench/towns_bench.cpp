@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstdlib>
 
+#include "bench_window.h"
 #include "content/game_scenes.h"
 #include "content/town_scenes.h"
 #include "core/keys/preference_keys.h"
@@ -18,38 +19,15 @@
 
 namespace {
 
-struct Window {
-    std::unique_ptr<st::DesktopRuntime> runtime;
-    std::unique_ptr<st::Engine> engine;
-
+// A window with every scene of the game registered, for single-player with the first spider.
+struct Window : st::bench::BenchWindow {
     bool open(benchmark::State& state) {
-        st::WindowOptions options;
-        options.width = 1280;
-        options.height = 720;
-        options.vsync = false;
-        std::string error;
-        runtime = st::DesktopRuntime::open(options, error);
-        if (!runtime) {
-            state.SkipWithError(error.c_str());
-            return false;
-        }
-        st::EngineConfig config;
-        config.echoLog = false;
-        engine = std::make_unique<st::Engine>(std::move(config));
-        if (!runtime->install(*engine, error)) {
-            state.SkipWithError(error.c_str());
-            return false;
-        }
-        engine->settings().frameRateCap = 0;
+        if (!BenchWindow::open(state)) return false;
         engine->settings().qualityLevel = 3;
         st::writePref(engine->prefs(), st::keys::kSingle, 1);
         st::writePref(engine->prefs(), st::keys::kSelectedDino, 0);
         st::registerGameScenes(*engine);
         return true;
-    }
-    ~Window() {
-        engine.reset();
-        runtime.reset();
     }
 };
 

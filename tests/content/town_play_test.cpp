@@ -27,22 +27,30 @@ namespace {
 
 const std::filesystem::path kLevels = SPIDERTOWN_SOURCE_LEVELS;
 
+// A quiet engine in `scene`, single-player with the first spider, past the countdown.
+std::unique_ptr<Engine> playing(const std::string& scene, bool withWidgets) {
+    EngineConfig c;
+    c.echoLog = false;
+    auto engine = std::make_unique<Engine>(std::move(c));
+    installMedia(*engine);
+    if (withWidgets) installUi(*engine);
+    writePref(engine->prefs(), keys::kSingle, 1);
+    writePref(engine->prefs(), keys::kSelectedDino, 0);
+    if (!registerTownScene(*engine, scene, {}, kLevels)) return nullptr;
+    engine->loadScene(scene);
+    engine->frame();
+    engine->runSeconds(3.2);  // the countdown hides the controls
+    return engine;
+}
+
 class TownPlay : public ::testing::TestWithParam<TownFile> {
 protected:
     void SetUp() override {
-        EngineConfig c;
-        c.echoLog = false;
-        engine = std::make_unique<Engine>(std::move(c));
-        installMedia(*engine);
-        writePref(engine->prefs(), keys::kSingle, 1);
-        writePref(engine->prefs(), keys::kSelectedDino, 0);
         level = readLevelFile(kLevels / GetParam().file);
-        ASSERT_TRUE(registerTownScene(*engine, GetParam().scene, {}, kLevels));
-        engine->loadScene(GetParam().scene);
-        engine->frame();
+        engine = playing(GetParam().scene, false);
+        ASSERT_TRUE(engine);
         spider = engine->find(kLevelSpeciesNames[0]);
         ASSERT_NE(spider, nullptr);
-        engine->runSeconds(3.2);  // the countdown
     }
 
     // The house whose middle is nearest the spider.
@@ -120,17 +128,8 @@ namespace {
 class TouchPlay : public ::testing::Test {
 protected:
     void SetUp() override {
-        EngineConfig c;
-        c.echoLog = false;
-        engine = std::make_unique<Engine>(std::move(c));
-        installMedia(*engine);
-        installUi(*engine);
-        writePref(engine->prefs(), keys::kSingle, 1);
-        writePref(engine->prefs(), keys::kSelectedDino, 0);
-        ASSERT_TRUE(registerTownScene(*engine, "Hra", {}, kLevels));
-        engine->loadScene("Hra");
-        engine->frame();
-        engine->runSeconds(3.2);  // the countdown hides the controls
+        engine = playing("Hra", true);
+        ASSERT_TRUE(engine);
         spider = engine->find(kLevelSpeciesNames[0])->getComponent<kozaskript>();
         attack = engine->find(std::string("UI ") + kLevelSpeciesNames[0] + "/AttackButton");
         ASSERT_NE(attack, nullptr);

@@ -1,0 +1,46 @@
+#pragma once
+// A 1280 x 720 game window and an engine drawing into it as fast as it can,
+// for the desktop benchmarks. Without a display the programs' main() picks
+// SDL's memory-only driver (Mesa's software renderer).
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <string>
+
+#include "platform/desktop/desktop_runtime.h"
+#include "platform/engine/engine.h"
+
+namespace st::bench {
+
+struct BenchWindow {
+    std::unique_ptr<DesktopRuntime> runtime;
+    std::unique_ptr<Engine> engine;
+
+    bool open(benchmark::State& state) {
+        WindowOptions options;
+        options.width = 1280;
+        options.height = 720;
+        options.vsync = false;
+        std::string error;
+        runtime = DesktopRuntime::open(options, error);
+        if (!runtime) {
+            state.SkipWithError(error.c_str());
+            return false;
+        }
+        EngineConfig config;
+        config.echoLog = false;
+        engine = std::make_unique<Engine>(std::move(config));
+        if (!runtime->install(*engine, error)) {
+            state.SkipWithError(error.c_str());
+            return false;
+        }
+        engine->settings().frameRateCap = 0;  // as fast as it draws
+        return true;
+    }
+    ~BenchWindow() {
+        engine.reset();
+        runtime.reset();
+    }
+};
+
+}  // namespace st::bench
