@@ -27,7 +27,6 @@ class TouchControls : public Component {
 public:
     std::vector<Ref<GameObject>> controls;
     void update() override;
-    bool hidden() const { return hidden_; }
 
 private:
     void show(bool on);

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <limits>
 
+#include "content/art/spider_model.h"
 #include "content/camera_boom.h"
 #include "content/level_file.h"
 #include "content/level_scene.h"
@@ -166,6 +167,52 @@ TEST_F(TouchPlay, TheControlsHideWhileAGamepadPlaysAndComeBackAtATouch) {
     engine->input().touchDown(5, 10, 10);
     engine->frame();
     EXPECT_TRUE(shown());
+}
+
+}  // namespace
+}  // namespace st
+
+namespace st {
+namespace {
+
+// The spider's legs: still when it stands, stepping quicker the faster it
+// goes, the front pair raised while it attacks.
+TEST(SpiderGaitInPlay, LegsFollowTheSpeedAndTheAttack) {
+    auto engine = playing("Hra", false);
+    ASSERT_TRUE(engine);
+    GameObject* spider = engine->find(kLevelSpeciesNames[0]);
+    auto* gait = spider->getComponent<SpiderGait>();
+    ASSERT_NE(gait, nullptr);
+    Transform* frontLeg = spider->transform().find("Model/Leg0");
+    Transform* hindLeg = spider->transform().find("Model/Leg3");
+    ASSERT_TRUE(frontLeg && hindLeg);
+    auto swingOver = [&](float speed, float seconds) {
+        // How far the hind leg turns, in all, while the spider goes at `speed`.
+        float turned = 0;
+        Quat last = hindLeg->localRotation();
+        for (double end = engine->time().time + seconds; engine->time().time < end;) {
+            spider->transform().setPosition(spider->transform().position() +
+                                            Vec3{0, 0, -speed * engine->time().deltaTime});  // back down the street
+            engine->frame();
+            turned += angleBetween(last, hindLeg->localRotation());
+            last = hindLeg->localRotation();
+        }
+        return turned;
+    };
+    const float standing = swingOver(0, 1);
+    const float walking = swingOver(4, 1);
+    const float running = swingOver(12, 1);
+    EXPECT_LT(standing, 1) << "degrees a standing spider's leg moves in a second";
+    EXPECT_GT(walking, 30);
+    EXPECT_GT(running, walking * 1.5f);
+    EXPECT_NEAR(gait->speed(), 12, 1);
+
+    swingOver(0, 1);  // comes to rest
+    const Quat before = frontLeg->localRotation();
+    spider->getComponent<kozaskript>()->attack();
+    engine->runSeconds(0.3);
+    EXPECT_TRUE(gait->attacking());
+    EXPECT_GT(angleBetween(before, frontLeg->localRotation()), 35) << "the front legs go up for the attack";
 }
 
 }  // namespace

@@ -24,7 +24,6 @@ public:
     void bind(SurfaceLibrary* library, int textureLimit);
     // Metres one repeat of each surface covers, by surface number (entry 0 unused).
     const std::vector<float>& metres() const { return metres_; }
-    int layers() const { return layers_; }
 
 private:
     void upload(SurfaceLibrary* library, int textureLimit);
