@@ -49,7 +49,7 @@ void addLobbyWindow(Scene& s) {
 
     auto& lobby = menu->gameObject().addComponent<WorkerMenu>();
     auto fonts = FontLibrary::standard();
-    lobby.CartoonFont = fonts->find("DejaVuSans-Bold");
+    lobby.CartoonFont = fonts->cartoonFont();
     lobby.ruskyFont = fonts->find("DejaVuSans");
     lobby.Skin = lobbySkin(lobby.CartoonFont);
 

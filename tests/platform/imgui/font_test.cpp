@@ -25,6 +25,20 @@ TEST(Fonts, StandardLibraryHoldsDejaVuWithCyrillicAndBold) {
     EXPECT_GT(regular->boldFace()->measure("PAUSE", 20), regular->measure("PAUSE", 20));
 }
 
+TEST(Fonts, TheCartoonFaceHasCyrillicAndFallsBackToDejaVu) {
+    auto lib = FontLibrary::standard();
+    FontPtr cartoon = lib->cartoonFont();
+    ASSERT_TRUE(cartoon);
+    EXPECT_EQ(cartoon->name(), "Comfortaa-Bold") << "fonts-comfortaa is installed by scripts/deps.sh";
+    EXPECT_EQ(lib->find("Comfortaa")->boldFace(), cartoon);
+    for (char32_t cp : {U'A', U'П', U'ж', U'ы', U'é'}) EXPECT_TRUE(cartoon->hasGlyph(cp));
+
+    // Without the family the bold DejaVu serves.
+    auto bare = FontLibrary::load("/usr/share/fonts/truetype/dejavu");
+    EXPECT_FALSE(bare->addFamily("/nonexistent", "Comfortaa"));
+    EXPECT_EQ(bare->cartoonFont(), bare->find("DejaVuSans-Bold"));
+}
+
 TEST(Fonts, MeasuresScaleWithSizeAndAddUp) {
     FontPtr f = FontLibrary::standard()->defaultFont();
     float w14 = f->measure("JOIN ROOM", 14);
