@@ -14,6 +14,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libfuzzer-14-dev libclang-rt-14-dev
   xvfb xauth libgl1-mesa-dri libegl-mesa0 mesa-utils
+  nftables vde2 jq  # scripts/lossy_links.sh
 )
 
 missing=()

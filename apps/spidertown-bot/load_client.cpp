@@ -79,6 +79,7 @@ struct Shared {
     std::atomic<int> phase{static_cast<int>(Phase::Setup)};
     std::atomic<int> ready{0};    // clients that got into their room
     std::atomic<int> reached{0};  // clients the service welcomed
+    std::atomic<int> nextBadPort{0};
     double nowMs() const { return std::chrono::duration<double, std::milli>(Clock::now() - start).count(); }
 };
 
@@ -148,19 +149,10 @@ public:
         address_.port = o_.port;
         // Several sockets a thread: a service spreading its clients over
         // sockets (by address and port) then sees many, as with real players.
-        for (std::size_t first = 0; first < bots_.size(); first += kPeersPerHost) {
-            std::size_t count = std::min(kPeersPerHost, bots_.size() - first);
-            ENetHost* host = enet_host_create(nullptr, count, kChannels, 0, 0);
-            if (!host) {
-                errors += count;
-                for (std::size_t i = first; i < first + count; ++i) bots_[i].stage = Bot::Stage::Lost;
-                continue;
-            }
-            enet_socket_set_option(host->socket, ENET_SOCKOPT_RCVBUF, 1 << 20);
-            enet_socket_set_option(host->socket, ENET_SOCKOPT_SNDBUF, 1 << 20);
-            hosts_.push_back(host);
-            for (std::size_t i = first; i < first + count; ++i) bots_[i].host = host;
-        }
+        std::vector<Bot*> good, bad;
+        for (Bot& b : bots_) (b.seat == o_.badSeat ? bad : good).push_back(&b);
+        openHosts(good, false);
+        openHosts(bad, true);
         std::vector<pollfd> fds;
         for (ENetHost* h : hosts_) fds.push_back(pollfd{h->socket, POLLIN, 0});
         double nextUpkeep = 0;
@@ -183,8 +175,8 @@ public:
         for (ENetHost* h : hosts_) enet_host_flush(h);
     }
 
-    Histogram latency, callLatency;
-    std::uint64_t sent = 0, received = 0, expected = 0;
+    Histogram latency, callLatency, cleanLatency;
+    std::uint64_t sent = 0, received = 0, expected = 0, cleanReceived = 0, cleanExpected = 0;
     std::uint64_t callsSent = 0, callsReceived = 0, callsExpected = 0, callsOutOfOrder = 0;
     std::uint64_t sessionsDropped = 0, rejoined = 0, rejoinsFailed = 0, errors = 0;
 
@@ -195,6 +187,29 @@ private:
     Phase phase() const { return static_cast<Phase>(shared_.phase.load(std::memory_order_relaxed)); }
     std::string roomName(int room) const { return "bot room " + std::to_string(firstRoom_ + room); }
     Bot& bot(int room, int seat) { return bots_[static_cast<std::size_t>(room * o_.playersPerRoom + seat)]; }
+
+    void openHosts(const std::vector<Bot*>& bots, bool bad) {
+        for (std::size_t first = 0; first < bots.size(); first += kPeersPerHost) {
+            std::size_t count = std::min(kPeersPerHost, bots.size() - first);
+            ENetAddress own{};
+            own.host = ENET_HOST_ANY;
+            if (bad) own.port = static_cast<std::uint16_t>(o_.badPortBase + shared_.nextBadPort.fetch_add(1));
+            ENetHost* host = enet_host_create(bad ? &own : nullptr, count, kChannels, 0, 0);
+            for (std::size_t i = first; i < first + count; ++i) {
+                bots[i]->host = host;
+                if (!host) bots[i]->stage = Bot::Stage::Lost;
+            }
+            if (!host) {
+                errors += count;
+                continue;
+            }
+            enet_socket_set_option(host->socket, ENET_SOCKOPT_RCVBUF, 1 << 20);
+            enet_socket_set_option(host->socket, ENET_SOCKOPT_SNDBUF, 1 << 20);
+            hosts_.push_back(host);
+        }
+    }
+
+    bool clean(const Bot& a, const Bot& b) const { return o_.badSeat >= 0 && a.seat != o_.badSeat && b.seat != o_.badSeat; }
 
     void send(Bot& b, const Bytes& packet, bool reliable) {
         ENetPacket* p = enet_packet_create(packet.data(), packet.size(), reliable ? ENET_PACKET_FLAG_RELIABLE : 0);
@@ -359,7 +374,12 @@ private:
         if (u.values.empty()) return;
         const NetVec3* pos = u.values[0].get<NetVec3>();
         Bot* sender = pos ? senderOf(receiver, u.viewId) : nullptr;
-        if (sender) record(sender->streams, static_cast<std::uint32_t>(pos->x), received, latency);
+        if (!sender) return;
+        double delay = record(sender->streams, static_cast<std::uint32_t>(pos->x), received, latency);
+        if (delay >= 0 && clean(*sender, receiver)) {
+            ++cleanReceived;
+            cleanLatency.add(delay);
+        }
     }
 
     void onCall(Bot& receiver, const RemoteCallEvent& call) {
@@ -386,11 +406,13 @@ private:
         record(bot(receiver.room, seat).streams, seq, received, latency);
     }
 
-    void record(const SentLog& log, std::uint32_t seq, std::uint64_t& count, Histogram& times) {
+    // The time it took, or a negative one for a message not measured.
+    double record(const SentLog& log, std::uint32_t seq, std::uint64_t& count, Histogram& times) {
         double at = log.sentAt(seq);
-        if (at < 0) return;
+        if (at < 0) return -1;
         ++count;
         times.add(shared_.nowMs() - at);
+        return shared_.nowMs() - at;
     }
 
     // Bots gone silent are lost; the others get their resends prompt.
@@ -445,6 +467,7 @@ private:
         if (measured) {
             ++sent;
             expected += static_cast<std::uint64_t>(o_.playersPerRoom - 1);
+            if (o_.badSeat >= 0 && b.seat != o_.badSeat) cleanExpected += static_cast<std::uint64_t>(o_.playersPerRoom - 2);
         }
         if (o_.bare) {
             Bytes packet(92, 0);
@@ -545,10 +568,13 @@ LoadReport runInThisProcess(const LoadOptions& options) {
     shared.phase = static_cast<int>(Phase::Done);
     for (auto& t : running) t.join();
 
-    Histogram all, calls;
+    Histogram all, calls, cleanTimes;
     for (auto& w : workers) {
         all.merge(w->latency);
         calls.merge(w->callLatency);
+        cleanTimes.merge(w->cleanLatency);
+        report.cleanReceived += w->cleanReceived;
+        report.cleanExpected += w->cleanExpected;
         report.streamsSent += w->sent;
         report.streamsReceived += w->received;
         report.streamsExpected += w->expected;
@@ -569,6 +595,9 @@ LoadReport runInThisProcess(const LoadOptions& options) {
     report.callP99Ms = calls.percentile(0.99);
     report.callMaxMs = calls.max();
     report.callBuckets = calls.buckets();
+    report.cleanP50Ms = cleanTimes.percentile(0.50);
+    report.cleanP99Ms = cleanTimes.percentile(0.99);
+    report.cleanBuckets = cleanTimes.buckets();
     return report;
 }
 
@@ -600,8 +629,8 @@ struct Counts {
     std::int64_t clients, ready, reached;
     double seconds;
     std::uint64_t sent, received, expected, callsSent, callsReceived, callsExpected, callsOutOfOrder;
-    std::uint64_t sessionsDropped, rejoined, rejoinsFailed, errors;
-    double maxMs, callMaxMs;
+    std::uint64_t sessionsDropped, rejoined, rejoinsFailed, errors, cleanReceived, cleanExpected;
+    double maxMs, callMaxMs, cleanMaxMs;
 };
 
 LoadReport runInProcesses(const LoadOptions& options) {
@@ -627,6 +656,8 @@ LoadReport runInProcesses(const LoadOptions& options) {
             mine.rooms = rooms;
             mine.threads = std::max(1, options.threads / n);
             mine.onProgress = nullptr;
+            // A process needs fewer such ports than it has rooms.
+            if (options.badSeat >= 0) mine.badPortBase = static_cast<std::uint16_t>(options.badPortBase + room - options.firstRoom);
             mine.onPhase = [&](const std::string& phase) {
                 char c = phase == "ready" ? 'R' : phase == "unreachable" ? 'U' : 0;
                 if (!c) return;
@@ -637,10 +668,10 @@ LoadReport runInProcesses(const LoadOptions& options) {
             Counts c{r.clients,        r.ready,          r.reached,         r.seconds,   r.streamsSent,
                      r.streamsReceived, r.streamsExpected, r.callsSent,       r.callsReceived, r.callsExpected,
                      r.callsOutOfOrder, r.sessionsDropped, r.rejoined,        r.rejoinsFailed, r.errors,
-                     r.latencyMaxMs,    r.callMaxMs};
+                     r.cleanReceived,   r.cleanExpected,   r.latencyMaxMs,    r.callMaxMs, 0};
             writeAll(up[1], &c, sizeof c);
-            writeAll(up[1], r.latencyBuckets.data(), r.latencyBuckets.size() * sizeof(std::uint64_t));
-            writeAll(up[1], r.callBuckets.data(), r.callBuckets.size() * sizeof(std::uint64_t));
+            for (const auto* b : {&r.latencyBuckets, &r.callBuckets, &r.cleanBuckets})
+                writeAll(up[1], b->data(), b->size() * sizeof(std::uint64_t));
             _exit(0);
         }
         close(down[0]);
@@ -670,15 +701,15 @@ LoadReport runInProcesses(const LoadOptions& options) {
     }
 
     LoadReport report;
-    Histogram all, calls;
+    Histogram all, calls, cleanTimes;
     for (auto& c : children) {
         Counts counts{};
-        std::vector<std::uint64_t> buckets(Histogram().buckets().size()), callBuckets(buckets.size());
-        if (!readAll(c.fromChild, &counts, sizeof counts) ||
-            !readAll(c.fromChild, buckets.data(), buckets.size() * sizeof(std::uint64_t)) ||
-            !readAll(c.fromChild, callBuckets.data(), callBuckets.size() * sizeof(std::uint64_t))) {
-            report.errors += 1;
-        }
+        std::vector<std::uint64_t> buckets(Histogram().buckets().size()), callBuckets(buckets.size()),
+            cleanBuckets(buckets.size());
+        bool complete = readAll(c.fromChild, &counts, sizeof counts);
+        for (auto* b : {&buckets, &callBuckets, &cleanBuckets})
+            complete = complete && readAll(c.fromChild, b->data(), b->size() * sizeof(std::uint64_t));
+        if (!complete) report.errors += 1;
         waitpid(c.pid, nullptr, 0);
         close(c.toChild);
         close(c.fromChild);
@@ -697,8 +728,11 @@ LoadReport runInProcesses(const LoadOptions& options) {
         report.rejoined += counts.rejoined;
         report.rejoinsFailed += counts.rejoinsFailed;
         report.errors += counts.errors;
+        report.cleanReceived += counts.cleanReceived;
+        report.cleanExpected += counts.cleanExpected;
         all.mergeBuckets(buckets, counts.maxMs);
         calls.mergeBuckets(callBuckets, counts.callMaxMs);
+        cleanTimes.mergeBuckets(cleanBuckets, counts.cleanMaxMs);
     }
     report.latencyP50Ms = all.percentile(0.50);
     report.latencyP99Ms = all.percentile(0.99);
@@ -708,6 +742,9 @@ LoadReport runInProcesses(const LoadOptions& options) {
     report.callP99Ms = calls.percentile(0.99);
     report.callMaxMs = calls.max();
     report.callBuckets = calls.buckets();
+    report.cleanP50Ms = cleanTimes.percentile(0.50);
+    report.cleanP99Ms = cleanTimes.percentile(0.99);
+    report.cleanBuckets = cleanTimes.buckets();
     return report;
 }
 
@@ -739,6 +776,9 @@ std::string LoadReport::json(const LoadOptions& o) const {
     j["rejoined"] = rejoined;
     j["rejoins_failed"] = rejoinsFailed;
     j["never_in_room"] = clients - ready;
+    if (o.badSeat >= 0)
+        j["clean"] = {{"stream_delivery", cleanExpected ? static_cast<double>(cleanReceived) / static_cast<double>(cleanExpected) : 0.0},
+                      {"latency_ms", {{"p50", cleanP50Ms}, {"p99", cleanP99Ms}}}};
     j["errors"] = errors;
     j["dropped"] = dropped();
     return j.dump();

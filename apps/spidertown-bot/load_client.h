@@ -39,6 +39,11 @@ struct LoadOptions {
     int playerTtlMs = 5000;
     // Seconds after the measured window in which late deliveries still count.
     double drainSeconds = 2;
+    // One player of each room on sockets of its own, bound to ports from
+    // badPortBase on, so a network can treat it worse than the others
+    // (-1: none). The report then also counts the others' streams apart.
+    int badSeat = -1;
+    std::uint16_t badPortBase = 0;
     // Told "ready" once every client is in place (or the connect time is
     // over), then "measuring" and "measured" around the measured window.
     std::function<void(const std::string& phase)> onPhase;
@@ -54,6 +59,9 @@ struct LoadReport {
     std::uint64_t streamsSent = 0;      // in the measured window
     std::uint64_t streamsReceived = 0;  // of those
     std::uint64_t streamsExpected = 0;
+    // Streams between players who are not the bad one (with a bad seat).
+    std::uint64_t cleanReceived = 0, cleanExpected = 0;
+    double cleanP50Ms = 0, cleanP99Ms = 0;
     std::uint64_t callsSent = 0;        // in the measured window
     std::uint64_t callsReceived = 0;    // of those
     std::uint64_t callsExpected = 0;
@@ -66,6 +74,7 @@ struct LoadReport {
     std::uint64_t errors = 0;
     std::vector<std::uint64_t> latencyBuckets;  // 10 µs each, for merging reports
     std::vector<std::uint64_t> callBuckets;
+    std::vector<std::uint64_t> cleanBuckets;
     double inPerSecond() const { return seconds > 0 ? (streamsSent + callsSent) / seconds : 0; }
     double outPerSecond() const { return seconds > 0 ? (streamsReceived + callsReceived) / seconds : 0; }
     std::uint64_t dropped() const { return streamsExpected > streamsReceived ? streamsExpected - streamsReceived : 0; }

@@ -69,6 +69,11 @@ int main(int argc, char** argv) {
         ->check(CLI::Range(0, 300000))
         ->capture_default_str();
     app.add_option("--game-version", o.gameVersion, "lobby to use")->capture_default_str();
+    app.add_option("--bad-seat", o.badSeat, "this player of each room connects from ports of its own (-1: none)")
+        ->check(CLI::Range(-1, 63))
+        ->capture_default_str();
+    app.add_option("--bad-port-base", o.badPortBase, "first of those ports (one for each 40 such players)")
+        ->check(CLI::Range(1024, 65000));
     app.add_flag("--bare", o.bare, "talk to the bare ENet relay used as the benchmark's floor");
     try {
         app.parse(argc, argv);
@@ -85,6 +90,10 @@ int main(int argc, char** argv) {
     if (static_cast<long>(o.rooms) * o.playersPerRoom > kMaxClients) {
         std::cerr << "spidertown-bot: " << o.rooms << " rooms of " << o.playersPerRoom << " players are "
                   << static_cast<long>(o.rooms) * o.playersPerRoom << " clients; at most " << kMaxClients << "\n";
+        return kExitBadArguments;
+    }
+    if (o.badSeat >= o.playersPerRoom || (o.badSeat >= 0 && o.badPortBase == 0)) {
+        std::cerr << "spidertown-bot: --bad-seat wants a seat below --players-per-room and a --bad-port-base\n";
         return kExitBadArguments;
     }
     o.timeoutMs = timeoutMs;
