@@ -99,6 +99,7 @@ st::LoadReport load(benchmark::State& state, const Child& server, std::uint16_t 
     o.threads = 12;
     o.processes = 4;
     o.bare = bare;
+    o.connectTimeoutSeconds = 60;  // four thousand clients arriving at once
     double startCpu = 0;
     o.onPhase = [&](const std::string& phase) {
         if (phase == "measuring") startCpu = server.cpuSeconds();

@@ -65,12 +65,13 @@ in_cli() { ip netns exec "$CLI" "$@"; }
 # Two namespaces, each a tap on its own hub; the wirefilter between the hubs is the link.
 ip netns add "$SRV"
 ip netns add "$CLI"
-in_srv vde_switch --hub --tap tap0 --sock "$WORK/srv.sw" --daemon --pidfile "$WORK/srv.pid"
-in_cli vde_switch --hub --tap tap0 --sock "$WORK/cli.sw" --daemon --pidfile "$WORK/cli.pid"
+# The link's own processes come first: starved on a busy machine, they drop datagrams themselves.
+in_srv nice -n -10 vde_switch --hub --tap tap0 --sock "$WORK/srv.sw" --daemon --pidfile "$WORK/srv.pid"
+in_cli nice -n -10 vde_switch --hub --tap tap0 --sock "$WORK/cli.sw" --daemon --pidfile "$WORK/cli.pid"
 sleep 0.5
 for ns in "$SRV" "$CLI"; do
   ip netns exec "$ns" ip link set lo up
-  ip netns exec "$ns" ip link set tap0 up
+  ip netns exec "$ns" ip link set tap0 up txqueuelen 10000
 done
 in_srv ip addr add "$SERVER_IP/24" dev tap0
 in_cli ip addr add "$CLIENT_IP/24" dev tap0
@@ -82,13 +83,13 @@ set_delay() {
     rm -f "$WORK/wire.pid"
     sleep 0.2
   fi
-  wirefilter -v "$WORK/srv.sw:$WORK/cli.sw" -d "$1" --daemon --pidfile "$WORK/wire.pid"
+  nice -n -10 wirefilter -v "$WORK/srv.sw:$WORK/cli.sw" -d "$1" --daemon --pidfile "$WORK/wire.pid"
   sleep 0.3
 }
 
 # Loss each way, in per mille, of the service's datagrams; "silence" drops
 # them all. With a port range, only the clients on those ports suffer it.
-BAD_PORTS=41000-41999
+BAD_PORTS=61000-61999  # above the kernel's ephemeral ports: no other client lands there
 set_loss() {
   local permille="$1" only="${2:-}"
   for side in srv cli; do
@@ -141,7 +142,19 @@ wanted() {
   return 1
 }
 
+# Datagrams the link lost beyond the loss it was asked for (kernel and taps), per case.
+link_drops() {
+  local total=0 ns
+  for ns in "$SRV" "$CLI"; do
+    local n
+    n=$(ip netns exec "$ns" ip -s link show tap0 | awk '/RX:/{getline; rx=$4} /TX:/{getline; tx=$4} END{print rx+tx}')
+    total=$((total + n))
+  done
+  echo "$total"
+}
+
 ROWS=()
+LOAD_BEFORE="$(cut -d' ' -f1-3 /proc/loadavg)"
 # name, delay each way, loss each way (per mille), silence (s, after 15 s of load), player time-to-live (ms),
 # whether the loss is for one player of each room only, label
 run_case() {
@@ -182,7 +195,7 @@ run_case() {
     "| \($caseName) | \(pct(.stream_delivery)) % (p50 \(ms(.latency_ms.p50)) ms, p99 \(ms(.latency_ms.p99)) ms)\(clean) | " +
     "\(.sessions_dropped) of \(.clients) (\(.sessions_dropped / (.seconds / 60) * 10 | round / 10)/min); " +
     "service timed out \($service); rejoined \(.rejoined), rejoins failed \(.rejoins_failed); never in a room \(.never_in_room) | " +
-    "\(.calls_received) of \(.calls_received + .calls_lost), \(.calls_out_of_order) out of order, p99 \(ms(.call_latency_ms.p99)) ms, max \(ms(.call_latency_ms.max)) ms | " +
+    "\(.calls_received) of \(.calls_received + .calls_lost), \(.calls_out_of_order) out of order, \(.calls_duplicated) twice, p99 \(ms(.call_latency_ms.p99)) ms, max \(ms(.call_latency_ms.max)) ms | " +
     "\(.seconds | round) s |"' "$RESULTS/$name.json")")
 }
 
@@ -194,6 +207,8 @@ run_case silence10 0 0 10 5000 0 "10 s with no traffic at all"
 run_case silence20 0 0 20 30000 0 "20 s with no traffic (time-to-live 30 s)"
 run_case onebad 0 200 0 5000 1 "one client of each room at 20 % loss, three clean"
 
+echo "Load average before: $LOAD_BEFORE, after: $(cut -d' ' -f1-3 /proc/loadavg); datagrams the taps dropped: $(link_drops)."
+echo
 echo "| link (each direction) | stream delivery | sessions dropped | remote calls delivered | measured |"
 echo "|---|---|---|---|---|"
 for row in "${ROWS[@]}"; do echo "$row"; done

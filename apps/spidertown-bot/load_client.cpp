@@ -177,7 +177,7 @@ public:
 
     Histogram latency, callLatency, cleanLatency;
     std::uint64_t sent = 0, received = 0, expected = 0, cleanReceived = 0, cleanExpected = 0;
-    std::uint64_t callsSent = 0, callsReceived = 0, callsExpected = 0, callsOutOfOrder = 0;
+    std::uint64_t callsSent = 0, callsReceived = 0, callsExpected = 0, callsOutOfOrder = 0, callsDuplicated = 0;
     std::uint64_t sessionsDropped = 0, rejoined = 0, rejoinsFailed = 0, errors = 0;
 
 private:
@@ -387,6 +387,10 @@ private:
         const std::int32_t* seq = !call.args.empty() ? call.args.back().get<std::int32_t>() : nullptr;
         if (!sender || !seq) return;
         std::int64_t& last = receiver.lastCallFrom[static_cast<std::size_t>(sender->seat)];
+        if (*seq == last) {
+            ++callsDuplicated;
+            return;
+        }
         if (*seq < last) ++callsOutOfOrder;
         last = std::max<std::int64_t>(last, *seq);
         record(sender->calls, static_cast<std::uint32_t>(*seq), callsReceived, callLatency);
@@ -582,6 +586,7 @@ LoadReport runInThisProcess(const LoadOptions& options) {
         report.callsReceived += w->callsReceived;
         report.callsExpected += w->callsExpected;
         report.callsOutOfOrder += w->callsOutOfOrder;
+        report.callsDuplicated += w->callsDuplicated;
         report.sessionsDropped += w->sessionsDropped;
         report.rejoined += w->rejoined;
         report.rejoinsFailed += w->rejoinsFailed;
@@ -628,7 +633,7 @@ bool readAll(int fd, void* data, std::size_t n) {
 struct Counts {
     std::int64_t clients, ready, reached;
     double seconds;
-    std::uint64_t sent, received, expected, callsSent, callsReceived, callsExpected, callsOutOfOrder;
+    std::uint64_t sent, received, expected, callsSent, callsReceived, callsExpected, callsOutOfOrder, callsDuplicated;
     std::uint64_t sessionsDropped, rejoined, rejoinsFailed, errors, cleanReceived, cleanExpected;
     double maxMs, callMaxMs, cleanMaxMs;
 };
@@ -667,7 +672,7 @@ LoadReport runInProcesses(const LoadOptions& options) {
             LoadReport r = runInThisProcess(mine);
             Counts c{r.clients,        r.ready,          r.reached,         r.seconds,   r.streamsSent,
                      r.streamsReceived, r.streamsExpected, r.callsSent,       r.callsReceived, r.callsExpected,
-                     r.callsOutOfOrder, r.sessionsDropped, r.rejoined,        r.rejoinsFailed, r.errors,
+                     r.callsOutOfOrder, r.callsDuplicated, r.sessionsDropped, r.rejoined,        r.rejoinsFailed, r.errors,
                      r.cleanReceived,   r.cleanExpected,   r.latencyMaxMs,    r.callMaxMs, 0};
             writeAll(up[1], &c, sizeof c);
             for (const auto* b : {&r.latencyBuckets, &r.callBuckets, &r.cleanBuckets})
@@ -724,6 +729,7 @@ LoadReport runInProcesses(const LoadOptions& options) {
         report.callsReceived += counts.callsReceived;
         report.callsExpected += counts.callsExpected;
         report.callsOutOfOrder += counts.callsOutOfOrder;
+        report.callsDuplicated += counts.callsDuplicated;
         report.sessionsDropped += counts.sessionsDropped;
         report.rejoined += counts.rejoined;
         report.rejoinsFailed += counts.rejoinsFailed;
@@ -770,6 +776,7 @@ std::string LoadReport::json(const LoadOptions& o) const {
     j["calls_received"] = callsReceived;
     j["calls_lost"] = callsLost();
     j["calls_out_of_order"] = callsOutOfOrder;
+    j["calls_duplicated"] = callsDuplicated;
     j["call_latency_ms"] = {{"p50", callP50Ms}, {"p99", callP99Ms}, {"max", callMaxMs}};
     j["stream_delivery"] = streamsExpected ? static_cast<double>(streamsReceived) / static_cast<double>(streamsExpected) : 0.0;
     j["sessions_dropped"] = sessionsDropped;

@@ -66,6 +66,7 @@ struct LoadReport {
     std::uint64_t callsReceived = 0;    // of those
     std::uint64_t callsExpected = 0;
     std::uint64_t callsOutOfOrder = 0;  // arrived after a later one of the same sender
+    std::uint64_t callsDuplicated = 0;  // arrived again
     double latencyP50Ms = 0, latencyP99Ms = 0, latencyMaxMs = 0;
     double callP50Ms = 0, callP99Ms = 0, callMaxMs = 0;
     std::uint64_t sessionsDropped = 0;  // connections lost after the client was in its room

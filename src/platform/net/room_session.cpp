@@ -56,13 +56,7 @@ bool RoomSession::connect(const std::string& gameVersion) {
 }
 
 void RoomSession::disconnect() {
-    if (rejoining_) {
-        if (transport_) {
-            transport_->disconnect();
-            transport_->flush();
-        }
-        return giveUpRejoin(DisconnectCause::Requested);
-    }
+    if (rejoining_) return giveUpRejoin(DisconnectCause::Requested);
     if (!transport_ || state_ == ClientState::Disconnecting) return;
     flush();
     disconnectRequested_ = true;
@@ -270,7 +264,12 @@ void RoomSession::attemptRejoin() {
 }
 
 void RoomSession::giveUpRejoin(DisconnectCause cause) {
-    transport_.reset();
+    if (transport_) {
+        // An attempt under way, or a service that refused the rejoin: a goodbye.
+        transport_->disconnect();
+        transport_->flush();
+        transport_.reset();
+    }
     rejoining_ = false;
     heldOut_.clear();
     queue_.clear();  // the rest of the abandoned connection's traffic

@@ -500,10 +500,7 @@ void RoomServer::onStreamBatch(ClientSession& c, const StreamBatch& m, double no
 }
 
 void RoomServer::onLoadScene(ClientSession& c, LoadScene& m, double nowMs) {
-    if (c.stage != Stage::InRoom || c.room->master() != c.actor) {
-        ++stats_.refused;
-        return offence(c, nowMs, settings_.refusedOffence);
-    }
+    if (c.stage != Stage::InRoom || c.room->master() != c.actor) return refuse(c, nowMs);
     c.room->setScene(m.scene);
     broadcast(*c.room, SceneChanged{std::move(m.scene)}, c.actor);
 }
