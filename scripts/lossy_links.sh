@@ -62,6 +62,31 @@ trap cleanup EXIT
 in_srv() { ip netns exec "$SRV" "$@"; }
 in_cli() { ip netns exec "$CLI" "$@"; }
 
+# Every datagram is accounted for: what one end sent, the other received or
+# the loss rule dropped; the rest the link itself lost (its processes, starved
+# on a busy machine, drop some). Counters of a namespace: UDP out, UDP in.
+# Arrived: taken, sent to a closed port, or refused by the kernel.
+udp_counts() { ip netns exec "$1" awk '/^Udp:/ {n++} /^Udp:/ && n == 2 {print $5, $2 + $3 + $4}' /proc/net/snmp; }
+rule_drops() {
+  ip netns exec "$1" nft list table inet "$TAG" 2> /dev/null | awk '/counter packets/ {for (i = 1; i <= NF; i++) if ($i == "packets") s += $(i + 1)} END {print s + 0}'
+}
+# Call before a case, then after it: prints what the link lost during it.
+count_link() {
+  local srv_out srv_in cli_out cli_in
+  read -r srv_out srv_in < <(udp_counts "$SRV")
+  read -r cli_out cli_in < <(udp_counts "$CLI")
+  if [ "$1" = start ]; then
+    START=("$srv_out" "$srv_in" "$cli_out" "$cli_in")
+    echo 0 > "$WORK/dropped.srv"
+    echo 0 > "$WORK/dropped.cli"
+    return
+  fi
+  local up=$(( (cli_out - START[2]) - (srv_in - START[1]) - $(cat "$WORK/dropped.srv") - $(rule_drops "$SRV") ))
+  local down=$(( (srv_out - START[0]) - (cli_in - START[3]) - $(cat "$WORK/dropped.cli") - $(rule_drops "$CLI") ))
+  echo "$up up, $down down"
+}
+
+
 # Two namespaces, each a tap on its own hub; the wirefilter between the hubs is the link.
 ip netns add "$SRV"
 ip netns add "$CLI"
@@ -98,12 +123,14 @@ set_loss() {
     if [ -n "$only" ]; then
       if [ "$side" = srv ]; then match="$match udp sport $only"; else match="$match udp dport $only"; fi
     fi
+    # What the rules being replaced dropped still counts.
+    echo $(( $(cat "$WORK/dropped.$side" 2> /dev/null || echo 0) + $(rule_drops "$ns") )) > "$WORK/dropped.$side"
     ip netns exec "$ns" nft delete table inet "$TAG" 2> /dev/null || true
     local rule=""
     if [ "$permille" = silence ]; then
-      rule="$match drop"
+      rule="$match counter drop"
     elif [ "$permille" -gt 0 ]; then
-      rule="$match numgen random mod 1000 < $permille drop"
+      rule="$match numgen random mod 1000 < $permille counter drop"
     fi
     ip netns exec "$ns" nft -f - << EOF
 table inet $TAG {
@@ -142,17 +169,6 @@ wanted() {
   return 1
 }
 
-# Datagrams the link lost beyond the loss it was asked for (kernel and taps), per case.
-link_drops() {
-  local total=0 ns
-  for ns in "$SRV" "$CLI"; do
-    local n
-    n=$(ip netns exec "$ns" ip -s link show tap0 | awk '/RX:/{getline; rx=$4} /TX:/{getline; tx=$4} END{print rx+tx}')
-    total=$((total + n))
-  done
-  echo "$total"
-}
-
 ROWS=()
 LOAD_BEFORE="$(cut -d' ' -f1-3 /proc/loadavg)"
 # name, delay each way, loss each way (per mille), silence (s, after 15 s of load), player time-to-live (ms),
@@ -171,6 +187,7 @@ run_case() {
   echo "lossy_links: $label: $seconds s, $ROOMS rooms of 4 at 10 Hz" >&2
   set_delay "$delay"
   set_loss "$loss" "$only"
+  count_link start
   start_service "$name"
   if [ "$silence" -gt 0 ]; then
     ( sleep 15; set_loss silence; sleep "$silence"; set_loss "$loss" ) &
@@ -182,13 +199,15 @@ run_case() {
     "${bad_args[@]}" > "$RESULTS/$name.json" 2> "$RESULTS/$name.bot.log" || status=$?
   [ "$silence" -gt 0 ] && wait "$cutter"
   stop_service
+  local link_lost
+  link_lost=$(count_link end)
   if [ ! -s "$RESULTS/$name.json" ]; then
-    ROWS+=("| $label | — | — | — | — | bot exit $status: $(tail -n 1 "$RESULTS/$name.bot.log") |")
+    ROWS+=("| $label | — | — | — | bot exit $status: $(tail -n 1 "$RESULTS/$name.bot.log") | — |")
     return 0
   fi
   local dropped_by_service
   dropped_by_service=$(grep -c "silent too long" "$RESULTS/$name.roomd.log" || true)
-  ROWS+=("$(jq -r --arg caseName "$label" --argjson service "$dropped_by_service" '
+  ROWS+=("$(jq -r --arg caseName "$label" --argjson service "$dropped_by_service" --arg link "$link_lost" '
     def pct(x): (x * 1000 | round) / 10;
     def ms(x): (x | round);
     def clean: if .clean then "; between the clean ones \(pct(.clean.stream_delivery)) % (p99 \(ms(.clean.latency_ms.p99)) ms)" else "" end;
@@ -196,7 +215,7 @@ run_case() {
     "\(.sessions_dropped) of \(.clients) (\(.sessions_dropped / (.seconds / 60) * 10 | round / 10)/min); " +
     "service timed out \($service); rejoined \(.rejoined), rejoins failed \(.rejoins_failed); never in a room \(.never_in_room) | " +
     "\(.calls_received) of \(.calls_received + .calls_lost), \(.calls_out_of_order) out of order, \(.calls_duplicated) twice, p99 \(ms(.call_latency_ms.p99)) ms, max \(ms(.call_latency_ms.max)) ms | " +
-    "\(.seconds | round) s |"' "$RESULTS/$name.json")")
+    "\(.seconds | round) s | \($link) |"' "$RESULTS/$name.json")")
 }
 
 run_case clean 0 0 0 5000 0 "clean"
@@ -207,10 +226,11 @@ run_case silence10 0 0 10 5000 0 "10 s with no traffic at all"
 run_case silence20 0 0 20 30000 0 "20 s with no traffic (time-to-live 30 s)"
 run_case onebad 0 200 0 5000 1 "one client of each room at 20 % loss, three clean"
 
-echo "Load average before: $LOAD_BEFORE, after: $(cut -d' ' -f1-3 /proc/loadavg); datagrams the taps dropped: $(link_drops)."
+echo "Load average before: $LOAD_BEFORE, after: $(cut -d' ' -f1-3 /proc/loadavg)."
+echo "The last column counts the datagrams the link itself lost, beyond what its rules dropped."
 echo
-echo "| link (each direction) | stream delivery | sessions dropped | remote calls delivered | measured |"
-echo "|---|---|---|---|---|"
+echo "| link (each direction) | stream delivery | sessions dropped | remote calls delivered | measured | link's own loss |"
+echo "|---|---|---|---|---|---|"
 for row in "${ROWS[@]}"; do echo "$row"; done
 echo
 echo "Reports and logs: $RESULTS/"

@@ -176,9 +176,7 @@ public:
     }
 
     Histogram latency, callLatency, cleanLatency;
-    std::uint64_t sent = 0, received = 0, expected = 0, cleanReceived = 0, cleanExpected = 0;
-    std::uint64_t callsSent = 0, callsReceived = 0, callsExpected = 0, callsOutOfOrder = 0, callsDuplicated = 0;
-    std::uint64_t sessionsDropped = 0, rejoined = 0, rejoinsFailed = 0, errors = 0;
+    LoadCounts n;
 
 private:
     static constexpr double kRetryMs = 1000;
@@ -200,7 +198,7 @@ private:
                 if (!host) bots[i]->stage = Bot::Stage::Lost;
             }
             if (!host) {
-                errors += count;
+                n.errors += count;
                 continue;
             }
             enet_socket_set_option(host->socket, ENET_SOCKOPT_RCVBUF, 1 << 20);
@@ -239,7 +237,7 @@ private:
         b.peer = nullptr;
         bool wasIn = b.stage == Bot::Stage::Ready;
         if (wasIn) {
-            ++sessionsDropped;
+            ++n.sessionsDropped;
             if (!o_.bare && !o_.idle && !b.ticket.empty() && o_.playerTtlMs > 0) b.rejoining = true;
         }
         bool tryAgain = b.rejoining || (!b.everReady && b.stage != Bot::Stage::Ready);
@@ -302,7 +300,7 @@ private:
         while (split.next(bytes)) {
             auto m = decodeServerMessage(bytes, limits);
             if (!m) {
-                ++errors;
+                ++n.errors;
                 continue;
             }
             if (auto* batch = std::get_if<StreamBatch>(&*m)) {
@@ -315,20 +313,20 @@ private:
                 onJoined(b, *joined);
             } else if (auto* failed = std::get_if<OperationFailed>(&*m)) {
                 if (failed->op == Operation::RejoinRoom) {
-                    ++rejoinsFailed;
+                    ++n.rejoinsFailed;
                     b.rejoining = false;
                     b.stage = Bot::Stage::Lost;
                 } else if (failed->op == Operation::JoinRoom && failed->code == FailureCode::RoomNotFound) {
                     b.stage = Bot::Stage::Lobby;
                     b.retryAt = shared_.nowMs() + 200;
                 } else {
-                    ++errors;
+                    ++n.errors;
                 }
             } else if (std::holds_alternative<Refused>(*m)) {
-                ++errors;
+                ++n.errors;
             }
         }
-        if (split.malformed()) ++errors;
+        if (split.malformed()) ++n.errors;
     }
 
     void onWelcome(Bot& b) {
@@ -352,7 +350,7 @@ private:
         b.ticket = joined.rejoinTicket;
         if (joined.rejoined) {
             b.rejoining = false;
-            ++rejoined;
+            ++n.rejoined;
             return becomeReady(b);  // same actor, its creature kept
         }
         b.actor = joined.localActor;
@@ -375,9 +373,9 @@ private:
         const NetVec3* pos = u.values[0].get<NetVec3>();
         Bot* sender = pos ? senderOf(receiver, u.viewId) : nullptr;
         if (!sender) return;
-        double delay = record(sender->streams, static_cast<std::uint32_t>(pos->x), received, latency);
+        double delay = record(sender->streams, static_cast<std::uint32_t>(pos->x), n.streamsReceived, latency);
         if (delay >= 0 && clean(*sender, receiver)) {
-            ++cleanReceived;
+            ++n.cleanReceived;
             cleanLatency.add(delay);
         }
     }
@@ -388,18 +386,18 @@ private:
         if (!sender || !seq) return;
         std::int64_t& last = receiver.lastCallFrom[static_cast<std::size_t>(sender->seat)];
         if (*seq == last) {
-            ++callsDuplicated;
+            ++n.callsDuplicated;
             return;
         }
-        if (*seq < last) ++callsOutOfOrder;
+        if (*seq < last) ++n.callsOutOfOrder;
         last = std::max<std::int64_t>(last, *seq);
-        record(sender->calls, static_cast<std::uint32_t>(*seq), callsReceived, callLatency);
+        record(sender->calls, static_cast<std::uint32_t>(*seq), n.callsReceived, callLatency);
     }
 
     void onBarePacket(Bot& receiver, ENetPacket* packet) {
         if (packet->dataLength < 6) return;
         if (packet->data[0] == kBareCall) {
-            if (phase() == Phase::Measure) ++callsReceived;
+            if (phase() == Phase::Measure) ++n.callsReceived;
             return;
         }
         if (packet->data[0] != kBareUpdate) return;
@@ -407,7 +405,7 @@ private:
         std::uint32_t seq;
         std::memcpy(&seq, packet->data + 2, 4);
         if (seat >= o_.playersPerRoom || seat == receiver.seat) return;
-        record(bot(receiver.room, seat).streams, seq, received, latency);
+        record(bot(receiver.room, seat).streams, seq, n.streamsReceived, latency);
     }
 
     // The time it took, or a negative one for a message not measured.
@@ -469,9 +467,9 @@ private:
     void sendUpdate(Bot& b, double now, bool measured) {
         std::uint32_t seq = b.streams.add(now, measured);
         if (measured) {
-            ++sent;
-            expected += static_cast<std::uint64_t>(o_.playersPerRoom - 1);
-            if (o_.badSeat >= 0 && b.seat != o_.badSeat) cleanExpected += static_cast<std::uint64_t>(o_.playersPerRoom - 2);
+            ++n.streamsSent;
+            n.streamsExpected += static_cast<std::uint64_t>(o_.playersPerRoom - 1);
+            if (o_.badSeat >= 0 && b.seat != o_.badSeat) n.cleanExpected += static_cast<std::uint64_t>(o_.playersPerRoom - 2);
         }
         if (o_.bare) {
             Bytes packet(92, 0);
@@ -492,8 +490,8 @@ private:
     void sendCall(Bot& b, double now, bool measured) {
         std::uint32_t seq = b.calls.add(now, measured);
         if (measured) {
-            ++callsSent;
-            callsExpected += static_cast<std::uint64_t>(o_.playersPerRoom - 1);
+            ++n.callsSent;
+            n.callsExpected += static_cast<std::uint64_t>(o_.playersPerRoom - 1);
         }
         if (o_.bare) {
             Bytes packet(40, 0);
@@ -517,6 +515,21 @@ private:
     std::vector<Bot> bots_;
     std::vector<bool> roomOpen_;
 };
+
+void setTimes(LoadReport& r, const Histogram& streams, const Histogram& calls, const Histogram& clean) {
+    r.latencyP50Ms = streams.percentile(0.50);
+    r.latencyP99Ms = streams.percentile(0.99);
+    r.latencyMaxMs = streams.max();
+    r.latencyBuckets = streams.buckets();
+    r.callP50Ms = calls.percentile(0.50);
+    r.callP99Ms = calls.percentile(0.99);
+    r.callMaxMs = calls.max();
+    r.callBuckets = calls.buckets();
+    r.cleanP50Ms = clean.percentile(0.50);
+    r.cleanP99Ms = clean.percentile(0.99);
+    r.cleanMaxMs = clean.max();
+    r.cleanBuckets = clean.buckets();
+}
 
 LoadReport runInThisProcess(const LoadOptions& options) {
     LoadReport report;
@@ -577,32 +590,9 @@ LoadReport runInThisProcess(const LoadOptions& options) {
         all.merge(w->latency);
         calls.merge(w->callLatency);
         cleanTimes.merge(w->cleanLatency);
-        report.cleanReceived += w->cleanReceived;
-        report.cleanExpected += w->cleanExpected;
-        report.streamsSent += w->sent;
-        report.streamsReceived += w->received;
-        report.streamsExpected += w->expected;
-        report.callsSent += w->callsSent;
-        report.callsReceived += w->callsReceived;
-        report.callsExpected += w->callsExpected;
-        report.callsOutOfOrder += w->callsOutOfOrder;
-        report.callsDuplicated += w->callsDuplicated;
-        report.sessionsDropped += w->sessionsDropped;
-        report.rejoined += w->rejoined;
-        report.rejoinsFailed += w->rejoinsFailed;
-        report.errors += w->errors;
+        report += w->n;
     }
-    report.latencyP50Ms = all.percentile(0.50);
-    report.latencyP99Ms = all.percentile(0.99);
-    report.latencyMaxMs = all.max();
-    report.latencyBuckets = all.buckets();
-    report.callP50Ms = calls.percentile(0.50);
-    report.callP99Ms = calls.percentile(0.99);
-    report.callMaxMs = calls.max();
-    report.callBuckets = calls.buckets();
-    report.cleanP50Ms = cleanTimes.percentile(0.50);
-    report.cleanP99Ms = cleanTimes.percentile(0.99);
-    report.cleanBuckets = cleanTimes.buckets();
+    setTimes(report, all, calls, cleanTimes);
     return report;
 }
 
@@ -630,12 +620,11 @@ bool readAll(int fd, void* data, std::size_t n) {
     return true;
 }
 
+// What a process sends back besides its histograms.
 struct Counts {
+    LoadCounts n;
     std::int64_t clients, ready, reached;
-    double seconds;
-    std::uint64_t sent, received, expected, callsSent, callsReceived, callsExpected, callsOutOfOrder, callsDuplicated;
-    std::uint64_t sessionsDropped, rejoined, rejoinsFailed, errors, cleanReceived, cleanExpected;
-    double maxMs, callMaxMs, cleanMaxMs;
+    double seconds, maxMs, callMaxMs, cleanMaxMs;
 };
 
 LoadReport runInProcesses(const LoadOptions& options) {
@@ -670,10 +659,7 @@ LoadReport runInProcesses(const LoadOptions& options) {
                 if (c == 'R') readAll(down[0], &c, 1);  // the word to start
             };
             LoadReport r = runInThisProcess(mine);
-            Counts c{r.clients,        r.ready,          r.reached,         r.seconds,   r.streamsSent,
-                     r.streamsReceived, r.streamsExpected, r.callsSent,       r.callsReceived, r.callsExpected,
-                     r.callsOutOfOrder, r.callsDuplicated, r.sessionsDropped, r.rejoined,        r.rejoinsFailed, r.errors,
-                     r.cleanReceived,   r.cleanExpected,   r.latencyMaxMs,    r.callMaxMs, 0};
+            Counts c{r, r.clients, r.ready, r.reached, r.seconds, r.latencyMaxMs, r.callMaxMs, r.cleanMaxMs};
             writeAll(up[1], &c, sizeof c);
             for (const auto* b : {&r.latencyBuckets, &r.callBuckets, &r.cleanBuckets})
                 writeAll(up[1], b->data(), b->size() * sizeof(std::uint64_t));
@@ -722,39 +708,34 @@ LoadReport runInProcesses(const LoadOptions& options) {
         report.ready += static_cast<int>(counts.ready);
         report.reached += static_cast<int>(counts.reached);
         report.seconds = std::max(report.seconds, counts.seconds);
-        report.streamsSent += counts.sent;
-        report.streamsReceived += counts.received;
-        report.streamsExpected += counts.expected;
-        report.callsSent += counts.callsSent;
-        report.callsReceived += counts.callsReceived;
-        report.callsExpected += counts.callsExpected;
-        report.callsOutOfOrder += counts.callsOutOfOrder;
-        report.callsDuplicated += counts.callsDuplicated;
-        report.sessionsDropped += counts.sessionsDropped;
-        report.rejoined += counts.rejoined;
-        report.rejoinsFailed += counts.rejoinsFailed;
-        report.errors += counts.errors;
-        report.cleanReceived += counts.cleanReceived;
-        report.cleanExpected += counts.cleanExpected;
+        report += counts.n;
         all.mergeBuckets(buckets, counts.maxMs);
         calls.mergeBuckets(callBuckets, counts.callMaxMs);
         cleanTimes.mergeBuckets(cleanBuckets, counts.cleanMaxMs);
     }
-    report.latencyP50Ms = all.percentile(0.50);
-    report.latencyP99Ms = all.percentile(0.99);
-    report.latencyMaxMs = all.max();
-    report.latencyBuckets = all.buckets();
-    report.callP50Ms = calls.percentile(0.50);
-    report.callP99Ms = calls.percentile(0.99);
-    report.callMaxMs = calls.max();
-    report.callBuckets = calls.buckets();
-    report.cleanP50Ms = cleanTimes.percentile(0.50);
-    report.cleanP99Ms = cleanTimes.percentile(0.99);
-    report.cleanBuckets = cleanTimes.buckets();
+    setTimes(report, all, calls, cleanTimes);
     return report;
 }
 
 }  // namespace
+
+LoadCounts& LoadCounts::operator+=(const LoadCounts& o) {
+    streamsSent += o.streamsSent;
+    streamsReceived += o.streamsReceived;
+    streamsExpected += o.streamsExpected;
+    cleanReceived += o.cleanReceived;
+    cleanExpected += o.cleanExpected;
+    callsSent += o.callsSent;
+    callsReceived += o.callsReceived;
+    callsExpected += o.callsExpected;
+    callsOutOfOrder += o.callsOutOfOrder;
+    callsDuplicated += o.callsDuplicated;
+    sessionsDropped += o.sessionsDropped;
+    rejoined += o.rejoined;
+    rejoinsFailed += o.rejoinsFailed;
+    errors += o.errors;
+    return *this;
+}
 
 LoadReport runLoad(const LoadOptions& options) {
     return options.processes > 1 ? runInProcesses(options) : runInThisProcess(options);

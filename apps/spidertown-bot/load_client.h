@@ -51,31 +51,35 @@ struct LoadOptions {
     std::function<void(int ready, int clients)> onProgress;
 };
 
-struct LoadReport {
-    int clients = 0;
-    int ready = 0;
-    int reached = 0;  // clients the service welcomed at least once
-    double seconds = 0;
+// What a load counts; the counts of several workers or processes add up.
+struct LoadCounts {
     std::uint64_t streamsSent = 0;      // in the measured window
     std::uint64_t streamsReceived = 0;  // of those
     std::uint64_t streamsExpected = 0;
     // Streams between players who are not the bad one (with a bad seat).
     std::uint64_t cleanReceived = 0, cleanExpected = 0;
-    double cleanP50Ms = 0, cleanP99Ms = 0;
     std::uint64_t callsSent = 0;        // in the measured window
     std::uint64_t callsReceived = 0;    // of those
     std::uint64_t callsExpected = 0;
     std::uint64_t callsOutOfOrder = 0;  // arrived after a later one of the same sender
     std::uint64_t callsDuplicated = 0;  // arrived again
-    double latencyP50Ms = 0, latencyP99Ms = 0, latencyMaxMs = 0;
-    double callP50Ms = 0, callP99Ms = 0, callMaxMs = 0;
     std::uint64_t sessionsDropped = 0;  // connections lost after the client was in its room
     std::uint64_t rejoined = 0;         // of those, back in their room
     std::uint64_t rejoinsFailed = 0;
     std::uint64_t errors = 0;
-    std::vector<std::uint64_t> latencyBuckets;  // 10 µs each, for merging reports
-    std::vector<std::uint64_t> callBuckets;
-    std::vector<std::uint64_t> cleanBuckets;
+    LoadCounts& operator+=(const LoadCounts& o);
+};
+
+struct LoadReport : LoadCounts {
+    int clients = 0;
+    int ready = 0;
+    int reached = 0;  // clients the service welcomed at least once
+    double seconds = 0;
+    double latencyP50Ms = 0, latencyP99Ms = 0, latencyMaxMs = 0;
+    double callP50Ms = 0, callP99Ms = 0, callMaxMs = 0;
+    double cleanP50Ms = 0, cleanP99Ms = 0, cleanMaxMs = 0;
+    // 10 µs each, for merging reports.
+    std::vector<std::uint64_t> latencyBuckets, callBuckets, cleanBuckets;
     double inPerSecond() const { return seconds > 0 ? (streamsSent + callsSent) / seconds : 0; }
     double outPerSecond() const { return seconds > 0 ? (streamsReceived + callsReceived) / seconds : 0; }
     std::uint64_t dropped() const { return streamsExpected > streamsReceived ? streamsExpected - streamsReceived : 0; }

@@ -201,12 +201,7 @@ void RoomSession::connectionEnded(const Incoming& item) {
     if (canRejoin(item)) return startRejoin();
     bool wasWelcomed = welcomed_;
     bool requested = disconnectRequested_;
-    welcomed_ = false;
-    disconnectRequested_ = false;
-    clearRoom();
-    roomList_.clear();
-    playersOnline_ = roomCount_ = 0;
-    state_ = ClientState::Disconnected;
+    forgetConnection();
     if (!wasWelcomed && !requested) {
         ConnectFailure cause = item.kind == Incoming::Kind::ConnectFailed ? item.failure : ConnectFailure::Refused;
         if (refusal_ == FailureCode::ProtocolMismatch) cause = ConnectFailure::ProtocolMismatch;
@@ -273,13 +268,17 @@ void RoomSession::giveUpRejoin(DisconnectCause cause) {
     rejoining_ = false;
     heldOut_.clear();
     queue_.clear();  // the rest of the abandoned connection's traffic
+    forgetConnection();
+    events_.onConnectionLost(cause);
+}
+
+void RoomSession::forgetConnection() {
     welcomed_ = false;
     disconnectRequested_ = false;
     clearRoom();
     roomList_.clear();
     playersOnline_ = roomCount_ = 0;
     state_ = ClientState::Disconnected;
-    events_.onConnectionLost(cause);
 }
 
 void RoomSession::rejoined(JoinedRoom& m) {

@@ -152,6 +152,8 @@ private:
     void on(PlayerPropertiesChanged& m);
     void on(PropertiesRefused& m);
     void connectionEnded(const Incoming& item);
+    // Back to disconnected: no room, no lobby.
+    void forgetConnection();
     bool canRejoin(const Incoming& item) const;
     void startRejoin();
     void continueRejoin();

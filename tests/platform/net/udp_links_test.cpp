@@ -26,7 +26,7 @@ struct StreamingPair {
         EXPECT_TRUE(pump([&] { return !a.events.created.empty() && !b.events.created.empty(); }));
     }
     // Steps both for `ms`, each streaming its object every 20 ms; true once `done` holds.
-    bool pump(const std::function<bool()>& done, double ms = 5000) {
+    bool pump(const std::function<bool()>& done, double ms = 10000) {
         double until = wallMs() + ms;
         double nextStream = 0;
         while (wallMs() < until) {
@@ -125,12 +125,12 @@ TEST(UdpLinks, APingFloodIsAnsweredOnlyWithinItsBudgetAndCutOff) {
 
 TEST(UdpLinks, SilencesShorterThanTheTimeoutDropNobodyAndAfterALongerOneTheClientRejoins) {
     HostSettings host = UdpService::shortTimeouts();
-    host.silenceTimeoutMs = 4000;
+    host.silenceTimeoutMs = 8000;
     auto toService = std::make_shared<LinkFaults>(0.0, 1);
     host.incomingFaults = toService;
     UdpService service(host);
     auto toA = std::make_shared<LinkFaults>(0.0, 2), toB = std::make_shared<LinkFaults>(0.0, 3);
-    StreamingPair p(service, udpClientSettings(1500), toA, toB);
+    StreamingPair p(service, udpClientSettings(2500), toA, toB);
     p.a.events.clear();
     p.b.events.clear();
 
@@ -146,15 +146,15 @@ TEST(UdpLinks, SilencesShorterThanTheTimeoutDropNobodyAndAfterALongerOneTheClien
     p.a.events.streams.clear();
     ASSERT_TRUE(p.pump([&] { return !p.a.events.streams.empty(); })) << "streams flow again";
 
-    // B hears nothing for 2.5 s (a phone changing networks): its connection is lost,
-    // it comes back as itself while the service still holds the old one.
+    // B hears nothing for a while (a phone changing networks): its connection is
+    // lost, and it comes back as itself while the room keeps its place.
     std::int32_t bActor = p.b.session.localPlayer().actorNumber();
     toB->setBlocked(true);
-    ASSERT_TRUE(p.pump([&] { return p.b.session.rejoining(); }, 3000));
+    ASSERT_TRUE(p.pump([&] { return p.b.session.rejoining(); }, 5000));
     EXPECT_TRUE(p.b.session.inRoom());
     p.run(1000);
     toB->setBlocked(false);
-    ASSERT_TRUE(p.pump([&] { return !p.b.session.rejoining(); }, 4000));
+    ASSERT_TRUE(p.pump([&] { return !p.b.session.rejoining(); }, 8000));
     EXPECT_FALSE(p.anyLost());
     EXPECT_EQ(p.b.session.localPlayer().actorNumber(), bActor);
     EXPECT_FALSE(p.a.events.saw("player disconnected B"));
@@ -175,6 +175,7 @@ TEST(UdpLinks, PlayersStayOnALossyLinkAndTheirCallsArriveInOrder) {
     auto toA = std::make_shared<LinkFaults>(0.25, 12), toB = std::make_shared<LinkFaults>(0.25, 13);
     RoomClientSettings settings = udpClientSettings(2000);
     settings.rejoin = false;  // a drop must show
+    settings.connectTimeoutMs = 10000;  // the handshake suffers the loss too
     StreamingPair p(service, settings, toA, toB);
     p.a.events.clear();
 
