@@ -16,6 +16,12 @@ namespace {
 constexpr double kUpkeepMs = 50;
 // A peer the service closes gets this long to take its goodbye.
 constexpr std::uint32_t kGoodbyeMs = 3000;
+// With peers, ENet's own timers (resends, keep-alive pings) want a look this often.
+constexpr double kPeerTimersMs = 10;
+// With none, only a word from the core or a datagram matters; this is a backstop.
+constexpr double kNobodyWaitMs = 1000;
+// The fewest peer slots ENet walks.
+constexpr std::size_t kMinPeerWindow = 32;
 
 ClientId idOf(const ENetPeer* peer) { return static_cast<ClientId>(reinterpret_cast<std::uintptr_t>(peer->data)); }
 }  // namespace
@@ -36,6 +42,7 @@ EnetIoShard::~EnetIoShard() {
 
 void EnetIoShard::destroyHost() {
     if (!host_) return;
+    host_->peerCount = capacity_;
     detachFaults(host_);
     enet_host_destroy(host_);
     host_ = nullptr;
@@ -76,6 +83,8 @@ bool EnetIoShard::bind(const std::string& address, std::uint16_t port, bool shar
         return false;
     }
     host_->address = a;
+    capacity_ = host_->peerCount;
+    host_->peerCount = std::min(capacity_, kMinPeerWindow);
     enet_socket_set_option(host_->socket, ENET_SOCKOPT_RCVBUF, settings_.socketBufferBytes);
     enet_socket_set_option(host_->socket, ENET_SOCKOPT_SNDBUF, settings_.socketBufferBytes);
     attachFaults(host_, settings_.incomingFaults);
@@ -89,21 +98,38 @@ std::uint16_t EnetIoShard::boundPort() const {
     return host_->address.port;
 }
 
-void EnetIoShard::start(std::atomic<bool>& stopFlag, double (*clockMs)()) {
+void EnetIoShard::start(std::atomic<bool>& stopFlag, double (*clockMs)(), Wakeup& core) {
     stop_ = &stopFlag;
     clock_ = clockMs;
+    core_ = &core;
     thread_ = std::thread([this] { run(); });
 }
 
 void EnetIoShard::run() {
-    double next = clock_();
+    double lastRound = -1e300;
     while (!stop_->load(std::memory_order_relaxed)) {
-        // Paced: ENet walks every peer slot on each service and flush.
-        double wait = next - clock_();
-        if (wait > 0) std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(wait));
-        next = std::max(next + settings_.intervalMs, clock_());
+        wake_.wait(idleWaitMs(clock_()), {static_cast<int>(host_->socket)});
+        // Under load the datagrams of a short while go in one round.
+        double early = lastRound + settings_.intervalMs - clock_();
+        if (early > 0) std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(early));
+        lastRound = clock_();
         service();
     }
+}
+
+double EnetIoShard::idleWaitMs(double now) const {
+    if (peers_.empty() && host_->connectedPeers == 0) return kNobodyWaitMs;
+    return std::max(0.0, std::min(kPeerTimersMs, nextUpkeepMs_ - now));
+}
+
+void EnetIoShard::fitPeerWindow() {
+    std::size_t used = 0;
+    for (std::size_t i = 0; i < host_->peerCount; ++i)
+        if (host_->peers[i].state != ENET_PEER_STATE_DISCONNECTED) used = i + 1;
+    // Twice what is in use, so a burst of connections finds free slots.
+    std::size_t want = kMinPeerWindow;
+    while (want < 2 * used) want *= 2;
+    host_->peerCount = std::min(capacity_, want);
 }
 
 void EnetIoShard::service() {
@@ -118,14 +144,18 @@ void EnetIoShard::service() {
         if (!stateChange && host_->totalReceivedPackets - before < 256) break;
     }
     if (!pendingIn_.empty()) {
-        std::lock_guard<std::mutex> lock(inMutex_);
-        for (auto& e : pendingIn_) inbound_.push_back(std::move(e));
+        {
+            std::lock_guard<std::mutex> lock(inMutex_);
+            for (auto& e : pendingIn_) inbound_.push_back(std::move(e));
+        }
         pendingIn_.clear();
+        core_->notify();
     }
     deliverOutput();
     if (clock_() >= nextUpkeepMs_) {
         nextUpkeepMs_ = clock_() + kUpkeepMs;
         keepLinks();
+        fitPeerWindow();
     }
     enet_host_flush(host_);
 }
@@ -158,6 +188,7 @@ void EnetIoShard::handle(int first, void* raw) {
                 ClientId id = static_cast<ClientId>(index_) + static_cast<ClientId>(count_) * ++nextLocal_;
                 event.peer->data = reinterpret_cast<void*>(static_cast<std::uintptr_t>(id));
                 configureLink(event.peer, settings_.silenceTimeoutMs);
+                if (2 * host_->connectedPeers >= host_->peerCount) fitPeerWindow();
                 peers_.emplace(id, Peer{event.peer, enetNow(), RateGuard(settings_.pingsPerSecond, settings_.pingBurst, clock_())});
                 ShardEvent e{ShardEvent::Type::Connected, id, clock_(), {}, peerAddress(event.peer)};
                 pendingIn_.push_back(std::move(e));
@@ -241,12 +272,16 @@ void EnetIoShard::takeEvents(std::vector<ShardEvent>& out) {
 
 void EnetIoShard::give(std::vector<ShardOutput>& items) {
     if (items.empty()) return;
-    std::lock_guard<std::mutex> lock(outMutex_);
-    for (auto& i : items) outbound_.push_back(std::move(i));
+    {
+        std::lock_guard<std::mutex> lock(outMutex_);
+        for (auto& i : items) outbound_.push_back(std::move(i));
+    }
     items.clear();
+    wake_.notify();
 }
 
 void EnetIoShard::stop(std::uint32_t graceMs) {
+    wake_.notify();
     if (thread_.joinable()) thread_.join();
     if (!host_) return;
     deliverOutput();

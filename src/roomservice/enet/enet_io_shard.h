@@ -11,6 +11,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "roomservice/enet/wakeup.h"
 #include "roomservice/protocol/enet_link.h"
 #include "roomservice/protocol/delivery.h"
 #include "roomservice/protocol/wire.h"
@@ -44,6 +45,8 @@ struct ShardOutput {
 struct ShardSettings {
     std::size_t maxPeers = 4095;
     int socketBufferBytes = 8 << 20;
+    // Under load, rounds are at least this far apart, so each one reads and
+    // sends many datagrams; a quiet shard sleeps until a datagram comes.
     double intervalMs = 0.5;
     // A peer heard from for this long is gone.
     std::uint32_t silenceTimeoutMs = 15000;
@@ -65,7 +68,8 @@ public:
     // Binds to the address, sharing the port when `sharePort`.
     bool bind(const std::string& address, std::uint16_t port, bool sharePort, std::string& error);
     std::uint16_t boundPort() const;
-    void start(std::atomic<bool>& stopFlag, double (*clockMs)());
+    // `core` hears whenever events wait to be taken.
+    void start(std::atomic<bool>& stopFlag, double (*clockMs)(), Wakeup& core);
     // Tells the peers the service goes, lets the goodbyes out, ends the thread.
     void stop(std::uint32_t graceMs);
 
@@ -85,6 +89,11 @@ private:
     // Closes the peers gone silent and keeps the others' resends prompt.
     void keepLinks();
     void destroyHost();
+    // How long the thread may sleep when nothing comes.
+    double idleWaitMs(double now) const;
+    // ENet walks every peer slot of its host on each service and flush: the
+    // slots it walks are kept to those in use, with room to grow.
+    void fitPeerWindow();
 
     struct Peer {
         ENetPeer* peer = nullptr;
@@ -98,6 +107,9 @@ private:
     std::thread thread_;
     std::atomic<bool>* stop_ = nullptr;
     double (*clock_)() = nullptr;
+    Wakeup wake_;
+    Wakeup* core_ = nullptr;
+    std::size_t capacity_ = 0;  // peer slots ENet allocated
     ClientId nextLocal_ = 0;
     std::unordered_map<ClientId, Peer> peers_;
     double nextUpkeepMs_ = 0;

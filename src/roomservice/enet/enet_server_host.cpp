@@ -1,10 +1,14 @@
 #include "roomservice/enet/enet_server_host.h"
 
+#include <algorithm>
 #include <sstream>
 #include <thread>
 
 namespace st {
 namespace {
+// How often a sleeping core looks at its stop flag.
+constexpr double kStopCheckMs = 100;
+
 // The core counts connections per address, not per port.
 std::string withoutPort(const std::string& address) {
     auto colon = address.rfind(':');
@@ -58,14 +62,17 @@ bool RoomServerHost::start(std::string& error) {
 }
 
 void RoomServerHost::run(const std::atomic<bool>& stop) {
-    for (auto& s : shards_) s->start(shardsStop_, &RoomServerHost::nowMs);
-    double next = nowMs();
+    for (auto& s : shards_) s->start(shardsStop_, &RoomServerHost::nowMs, wake_);
+    double lastRound = -1e300;
     while (!stop.load(std::memory_order_relaxed)) {
-        double wait = next - nowMs();
-        if (wait > 0) std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(wait));
+        // Asleep until a shard has events or the core has something due.
+        double due = std::min(server_.nextDueMs(), nextStatsMs_);
+        wake_.wait(std::clamp(due - nowMs(), 0.0, kStopCheckMs));
+        // Under load, what came meanwhile goes in one round.
+        double early = lastRound + settings_.tickMs - nowMs();
+        if (early > 0) std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(early));
         double now = nowMs();
-        // Behind time, the next round runs at once, but only one.
-        next = std::max(next + settings_.tickMs, now);
+        lastRound = now;
         round(now);
         times_.busy += nowMs() - now;
         ++times_.rounds;

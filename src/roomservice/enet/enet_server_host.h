@@ -24,6 +24,9 @@ struct HostSettings {
     int ioThreads = 1;
     // The default 256 KiB is about 10 ms of traffic at full load.
     int socketBufferBytes = 8 << 20;
+    // Under load, the core's rounds and an I/O thread's rounds are at least
+    // this far apart, to gather traffic; a quiet service sleeps until
+    // something comes or falls due.
     double tickMs = 1;
     double ioIntervalMs = 0.5;
     // A client heard from for this long is gone. Shorter silences and lossy
@@ -45,7 +48,8 @@ public:
 
     // Binds the sockets; false with a reason when it cannot.
     bool start(std::string& error);
-    // Serves until `stop` turns true, then closes every connection.
+    // Serves until `stop` turns true (seen within a tenth of a second), then
+    // closes every connection.
     void run(const std::atomic<bool>& stop);
 
     std::uint16_t port() const { return port_; }
@@ -71,6 +75,7 @@ private:
     std::vector<std::unique_ptr<EnetIoShard>> shards_;
     std::vector<std::vector<ShardOutput>> pending_;  // per shard, until the round ends
     std::vector<ShardEvent> events_;
+    Wakeup wake_;
     std::atomic<bool> shardsStop_{false};
     std::uint16_t port_ = 0;
     double nextStatsMs_ = 0;

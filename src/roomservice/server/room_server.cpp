@@ -179,6 +179,19 @@ void RoomServer::tick(double nowMs) {
     }
 }
 
+double RoomServer::nextDueMs() const {
+    double due = 1e300;
+    if (!toFlush_.empty()) return 0;
+    if (!helloDeadlines_.empty()) due = std::min(due, helloDeadlines_.front().first);
+    if (!expiries_.empty()) due = std::min(due, expiries_.begin()->first);
+    if (!bars_.empty()) due = std::min(due, bars_.begin()->first);
+    for (const auto& [version, lobby] : lobbies_) {
+        if (lobby->hasChanges()) due = std::min(due, lobby->nextListPushMs);
+        due = std::min(due, lobby->lastStatsPushMs + settings_.lobbyStatsIntervalMs);
+    }
+    return due;
+}
+
 // ---------------------------------------------------------------- messages
 
 void RoomServer::handle(ClientSession& c, ClientMessage& message, double nowMs) {

@@ -62,6 +62,9 @@ public:
     void pingAnswered(ClientId client, double nowMs);
     // Expires players, pushes lobby changes and sends what the tick gathered.
     void tick(double nowMs);
+    // When tick() next has work of its own (a deadline, a lobby push);
+    // packets bring theirs. Far in the future when nothing waits.
+    double nextDueMs() const;
 
     // --- for logs, stats and tests ---
     const ServerSettings& settings() const { return settings_; }

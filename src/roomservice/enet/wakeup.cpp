@@ -1,0 +1,53 @@
+#include "roomservice/enet/wakeup.h"
+
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
+
+#include <ctime>
+#include <cmath>
+#include <cstdint>
+
+namespace st {
+
+Wakeup::Wakeup() : fd_(eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)) {}
+
+Wakeup::~Wakeup() {
+    if (fd_ >= 0) close(fd_);
+}
+
+void Wakeup::notify() {
+    pending_.store(true);
+    if (!asleep_.load()) return;  // it looks at pending_ before it sleeps
+    std::uint64_t one = 1;
+    // A full counter already wakes the waiter.
+    [[maybe_unused]] ssize_t w = write(fd_, &one, sizeof one);
+}
+
+bool Wakeup::wait(double timeoutMs, std::initializer_list<int> sockets) {
+    pollfd fds[8];
+    nfds_t n = 0;
+    fds[n++] = pollfd{fd_, POLLIN, 0};
+    for (int s : sockets)
+        if (n < 8) fds[n++] = pollfd{s, POLLIN, 0};
+    timespec until{};
+    if (timeoutMs > 0) {
+        double seconds = std::floor(timeoutMs / 1000.0);
+        until.tv_sec = static_cast<time_t>(seconds);
+        until.tv_nsec = static_cast<long>((timeoutMs - seconds * 1000.0) * 1e6);
+    }
+    asleep_.store(true);
+    if (pending_.exchange(false)) {
+        asleep_.store(false);
+        return true;
+    }
+    int r = ppoll(fds, n, timeoutMs < 0 ? nullptr : &until, nullptr);
+    asleep_.store(false);
+    if (r > 0 && (fds[0].revents & POLLIN)) {
+        std::uint64_t count;
+        [[maybe_unused]] ssize_t rd = read(fd_, &count, sizeof count);
+    }
+    return pending_.exchange(false);
+}
+
+}  // namespace st

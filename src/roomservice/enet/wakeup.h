@@ -1,0 +1,29 @@
+#pragma once
+// A thread's wait for work: on its own sockets and on a word from another
+// thread, with a deadline. Waiting costs nothing; a word is one write.
+#include <atomic>
+#include <initializer_list>
+
+namespace st {
+
+class Wakeup {
+public:
+    Wakeup();
+    ~Wakeup();
+    Wakeup(const Wakeup&) = delete;
+    Wakeup& operator=(const Wakeup&) = delete;
+
+    // From any thread: the waiting thread goes on at once.
+    void notify();
+    // Returns when a word came, a socket became readable or `timeoutMs`
+    // passed (negative: no deadline). True when a word came.
+    bool wait(double timeoutMs, std::initializer_list<int> sockets = {});
+
+private:
+    int fd_ = -1;
+    // A word to a thread that is awake costs no system call.
+    std::atomic<bool> asleep_{false};
+    std::atomic<bool> pending_{false};
+};
+
+}  // namespace st
