@@ -8,6 +8,7 @@ PACKAGES=(
   libsqlite3-dev sqlite3
   libbullet-dev
   libenet-dev
+  redis-server libhiredis-dev
   libsdl2-dev
   libstb-dev fonts-dejavu-core fonts-comfortaa
   nlohmann-json3-dev libcli11-dev

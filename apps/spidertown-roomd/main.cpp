@@ -2,24 +2,41 @@
 #include <CLI/CLI.hpp>
 
 #include <atomic>
+#include <charconv>
 #include <chrono>
 #include <csignal>
 #include <ctime>
 #include <iostream>
 
 #include "roomservice/enet/enet_server_host.h"
+#include "roomservice/redis/redis_room_directory.h"
 
 namespace {
 
 constexpr int kExitBadArguments = 2;
 constexpr int kExitCannotStart = 3;
+constexpr int kExitNoRedis = 4;
 constexpr const char* kExitCodes =
     "Exit codes: 0 stopped by SIGINT or SIGTERM; 2 bad command line; 3 cannot listen on the address and port "
-    "(in use, held by another room service, or not an address of this machine).";
+    "(in use, held by another room service, or not an address of this machine); 4 cannot reach Redis.";
 
 std::atomic<bool> stopRequested{false};
 
 extern "C" void onSignal(int) { stopRequested = true; }
+
+// "HOST:PORT" with a port from 1 to 65535.
+bool splitAddress(const std::string& text, std::string& host, std::uint16_t& port) {
+    auto colon = text.rfind(':');
+    if (colon == std::string::npos || colon == 0) return false;
+    unsigned value = 0;
+    const char* first = text.data() + colon + 1;
+    const char* last = text.data() + text.size();
+    auto [end, error] = std::from_chars(first, last, value);
+    if (error != std::errc() || end != last || first == last || value < 1 || value > 65535) return false;
+    host = text.substr(0, colon);
+    port = static_cast<std::uint16_t>(value);
+    return true;
+}
 
 void logLine(const std::string& text) {
     std::time_t now = std::time(nullptr);
@@ -38,6 +55,8 @@ int main(int argc, char** argv) {
     int statsSeconds = 10;
     int port = host.port;
     int maxRooms = service.maxRoomsPerLobby;
+    std::string redis, publicAddress;
+    st::DirectorySettings directory;
 
     CLI::App app{"Spider Town room service"};
     app.footer(std::string(kExitCodes) + "\n");
@@ -78,6 +97,17 @@ int main(int argc, char** argv) {
     app.add_option("--socket-buffer", host.socketBufferBytes, "bytes of socket buffer each way")
         ->check(CLI::Range(65536, 1 << 30))
         ->capture_default_str();
+    app.add_option("--redis", redis,
+                   "HOST:PORT of the Redis that several room services share their rooms through (none: this one alone)");
+    app.add_option("--public-address", publicAddress,
+                   "HOST:PORT where clients sent here by the other room services reach this one (with --redis)");
+    app.add_option("--lease-ms", directory.leaseMs, "with --redis: a room service silent this long is gone, and its rooms")
+        ->check(CLI::Range(300.0, 600000.0))
+        ->capture_default_str();
+    app.add_option("--seat-reservation-ms", service.seatReservationMs,
+                   "with --redis: how long a seat held for a player sent here stays held")
+        ->check(CLI::Range(100.0, 600000.0))
+        ->capture_default_str();
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
@@ -87,6 +117,22 @@ int main(int argc, char** argv) {
         return kExitBadArguments;
     }
 
+    if (!redis.empty() && !splitAddress(redis, directory.redisHost, directory.redisPort)) {
+        std::cerr << "spidertown-roomd: --redis wants HOST:PORT with a port from 1 to 65535, not '" << redis << "'\n";
+        return kExitBadArguments;
+    }
+    std::string publicHost;
+    std::uint16_t publicPort = 0;
+    if (!publicAddress.empty() && !splitAddress(publicAddress, publicHost, publicPort)) {
+        std::cerr << "spidertown-roomd: --public-address wants HOST:PORT with a port from 1 to 65535, not '"
+                  << publicAddress << "'\n";
+        return kExitBadArguments;
+    }
+    if (!redis.empty() && publicAddress.empty() && (host.bindAddress == "0.0.0.0" || host.bindAddress == "::")) {
+        std::cerr << "spidertown-roomd: --redis with --bind " << host.bindAddress
+                  << " needs --public-address: the address other machines reach this one at\n";
+        return kExitBadArguments;
+    }
     host.port = static_cast<std::uint16_t>(port);
     host.statsIntervalMs = statsSeconds * 1000.0;
     service.maxRoomsPerLobby = maxRooms;
@@ -95,14 +141,27 @@ int main(int argc, char** argv) {
     std::signal(SIGINT, onSignal);
     std::signal(SIGTERM, onSignal);
 
-    st::RoomServerHost server(host, service, logLine);
+    std::unique_ptr<st::RedisRoomDirectory> shared;
+    if (!redis.empty()) shared = std::make_unique<st::RedisRoomDirectory>(directory, logLine);
+    st::RoomServerHost server(host, service, logLine, shared.get());
     std::string error;
     if (!server.start(error)) {
         std::cerr << "spidertown-roomd: cannot start: " << error << "\n";
         return kExitCannotStart;
     }
+    if (shared) {
+        // Known only now when the port was left to the system.
+        shared->setPublicAddress(publicAddress.empty() ? host.bindAddress + ":" + std::to_string(server.port()) : publicAddress);
+        if (!shared->start([&server] { server.wake(); }, error)) {
+            std::cerr << "spidertown-roomd: " << error << "\n";
+            return kExitNoRedis;
+        }
+        logLine("sharing rooms through Redis at " + redis + " as process " + shared->processId() + ", reached at " +
+                shared->publicAddress());
+    }
     logLine("room service listening on " + host.bindAddress + ":" + std::to_string(server.port()));
     server.run(stopRequested);
+    if (shared) shared->stop();
     logLine("stopped; " + server.statsLine());
     return 0;
 }

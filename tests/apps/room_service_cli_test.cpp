@@ -94,6 +94,10 @@ TEST(RoomServiceCommandLine, BadValuesGetOneLineAndExitTwo) {
         {ROOMD_BINARY, "spidertown-roomd", "--timeout-ms 0", "--timeout-ms"},
         {ROOMD_BINARY, "spidertown-roomd", "--socket-buffer -1", "--socket-buffer"},
         {ROOMD_BINARY, "spidertown-roomd", "--no-such-option", "--no-such-option"},
+        {ROOMD_BINARY, "spidertown-roomd", "--redis localhost", "HOST:PORT"},
+        {ROOMD_BINARY, "spidertown-roomd", "--redis 127.0.0.1:6379 --public-address here", "HOST:PORT"},
+        {ROOMD_BINARY, "spidertown-roomd", "--redis 127.0.0.1:6379 --bind 0.0.0.0", "--public-address"},
+        {ROOMD_BINARY, "spidertown-roomd", "--lease-ms 10", "--lease-ms"},
         {BOT_BINARY, "spidertown-bot", "--server 127.0.0.1:99999", "127.0.0.1:99999"},
         {BOT_BINARY, "spidertown-bot", "--server localhost", "HOST:PORT"},
         {BOT_BINARY, "spidertown-bot", "--rooms 1000000000", "--rooms"},
@@ -150,6 +154,23 @@ TEST(RoomServiceCommandLine, TheBotSaysWhenTheServiceDoesNotAnswerAndExitsThree)
     ASSERT_FALSE(r.err.empty());
     EXPECT_EQ(r.err.back(), "spidertown-bot: cannot reach the room service at " + server + ": no answer in 1 s");
     EXPECT_TRUE(r.out.empty()) << "no report of a load that never ran";
+}
+
+TEST(RoomServiceCommandLine, AServiceThatCannotReachItsRedisSaysSoAndExitsFour) {
+    // A TCP port nobody listens on.
+    int sock = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in at{};
+    at.sin_family = AF_INET;
+    at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(bind(sock, reinterpret_cast<sockaddr*>(&at), sizeof at), 0);
+    socklen_t length = sizeof at;
+    getsockname(sock, reinterpret_cast<sockaddr*>(&at), &length);
+    std::string redis = "127.0.0.1:" + std::to_string(ntohs(at.sin_port));
+    RunResult r = run(ROOMD_BINARY, "--port 0 --redis " + redis);
+    close(sock);
+    EXPECT_EQ(r.exitCode, 4);
+    ASSERT_EQ(r.err.size(), 1u);
+    EXPECT_EQ(r.err[0].rfind("spidertown-roomd: cannot reach Redis at " + redis, 0), 0u) << r.err[0];
 }
 
 TEST(RoomServiceCommandLine, TheBotRunsItsLoadAgainstTheServiceAndReportsIt) {

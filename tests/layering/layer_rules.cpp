@@ -21,6 +21,7 @@ const std::vector<LayerRule>& table() {
         {"src/roomservice/protocol", {}},
         {"src/roomservice/server", {"src/roomservice/protocol"}},
         {"src/roomservice/enet", {"src/roomservice/protocol", "src/roomservice/server"}},
+        {"src/roomservice/redis", {"src/roomservice/protocol", "src/roomservice/server"}},
         {"src/platform", kPlatform},
         {"src/platform/net", plus(kPlatform, {"src/roomservice/protocol"})},
         // The game, bottom up.

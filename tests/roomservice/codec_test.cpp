@@ -48,7 +48,8 @@ std::vector<ClientMessage> sampleClientMessages() {
             RemoteCall{2000001, "DoDamage", RpcTarget::All, false, {NetValue(80.0f), NetValue(PlayerRef{2})}},
             StreamBatch{{{2000001, {NetValue(NetVec3{1, 2, 3}), NetValue("name"), NetValue()}}, {2000002, {}}}},
             LoadScene{"Hra 3"},
-            RejoinRoom{"CITY  7", 2, "0123456789abcdef0123456789abcdef"}};
+            RejoinRoom{"CITY  7", 2, "0123456789abcdef0123456789abcdef"},
+            ClaimSeat{"CITY  7", "00112233445566778899aabbccddeeff"}};
 }
 
 std::vector<ServerMessage> sampleServerMessages() {
@@ -77,7 +78,8 @@ std::vector<ServerMessage> sampleServerMessages() {
             RemoteCallEvent{5, 2, "Shake", {}},
             StreamBatch{{{1000001, {NetValue(true), NetValue(7)}}}},
             SceneChanged{"Hra 2"},
-            PlayerReturned{2}};
+            PlayerReturned{2},
+            SeatReserved{"CITY  7", "10.0.0.2:7431", "00112233445566778899aabbccddeeff"}};
 }
 
 TEST(Codec, EveryClientMessageRoundTrips) {

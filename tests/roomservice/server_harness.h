@@ -12,7 +12,8 @@ namespace st::test {
 
 class ServerHarness : public ServerOutput {
 public:
-    explicit ServerHarness(ServerSettings settings = {}) : server(settings, *this) {}
+    explicit ServerHarness(ServerSettings settings = {}, RoomDirectory* directory = nullptr)
+        : server(settings, *this, directory) {}
 
     void send(ClientId client, ByteSpan packet, Delivery delivery) override {
         inbox[client].push_back({Bytes(packet.begin(), packet.end()), delivery});

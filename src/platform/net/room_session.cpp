@@ -1,7 +1,10 @@
 #include "platform/net/room_session.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
+
+#include "platform/net/enet_transport.h"
 
 namespace st {
 namespace {
@@ -24,10 +27,25 @@ PropertyTable differences(const PropertyTable& known, const PropertyTable& now, 
 }  // namespace
 
 RoomSession::RoomSession(RoomClientSettings settings, TransportFactory makeTransport, LocalClock clock,
-                         RoomSessionEvents& events)
-    : settings_(std::move(settings)), makeTransport_(std::move(makeTransport)), localClock_(std::move(clock)), events_(events),
-      local_(std::make_shared<PlayerRecord>()) {
+                         RoomSessionEvents& events, RedirectFactory redirect)
+    : settings_(std::move(settings)), makeTransport_(std::move(makeTransport)), redirect_(std::move(redirect)),
+      localClock_(std::move(clock)), events_(events), local_(std::make_shared<PlayerRecord>()) {
     local_->local = true;
+    if (!redirect_)
+        redirect_ = [this](const std::string& address) -> std::unique_ptr<ClientTransport> {
+            auto colon = address.rfind(':');
+            unsigned port = 0;
+            if (colon == std::string::npos || colon == 0) return nullptr;
+            const char* last = address.data() + address.size();
+            if (std::from_chars(address.data() + colon + 1, last, port).ptr != last || port == 0 || port > 65535)
+                return nullptr;
+            return std::make_unique<EnetTransport>(address.substr(0, colon), static_cast<std::uint16_t>(port),
+                                                   settings_.connectTimeoutMs, settings_.timeoutMs);
+        };
+}
+
+std::unique_ptr<ClientTransport> RoomSession::newTransport() {
+    return redirectAddress_.empty() ? makeTransport_() : redirect_(redirectAddress_);
 }
 
 RoomSession::~RoomSession() = default;
@@ -41,7 +59,9 @@ bool RoomSession::connect(const std::string& gameVersion) {
     disconnectRequested_ = false;
     refusal_ = FailureCode::None;
     clock_.reset();
-    transport_ = makeTransport_();
+    redirectAddress_.clear();
+    redirecting_ = false;
+    transport_ = newTransport();
     if (!transport_) return false;
     lastAddress_ = transport_->address();
     state_ = ClientState::Connecting;
@@ -120,6 +140,8 @@ void RoomSession::receive(TransportEvent& event) {
             if (rejoining_) {
                 // Straight back into the room, in the same packet.
                 sendNow(RejoinRoom{room_->name, local_->actor, rejoinTicket_});
+            } else if (redirecting_) {
+                sendNow(claim_);
             } else {
                 // Not a notification: the game hears "connected" once welcomed.
                 state_ = ClientState::Initializing;
@@ -199,6 +221,17 @@ void RoomSession::connectionEnded(const Incoming& item) {
         return giveUpRejoin(cause);
     }
     if (canRejoin(item)) return startRejoin();
+    if (redirecting_) {
+        // On the way to the room's process: the game was connected, and is no longer.
+        redirecting_ = false;
+        welcomed_ = false;
+        disconnectRequested_ = false;
+        clearRoom();
+        roomList_.clear();
+        playersOnline_ = roomCount_ = 0;
+        state_ = ClientState::Disconnected;
+        return events_.onConnectionLost(DisconnectCause::ConnectionLost);
+    }
     bool wasWelcomed = welcomed_;
     bool requested = disconnectRequested_;
     forgetConnection();
@@ -249,7 +282,7 @@ void RoomSession::continueRejoin() {
 
 void RoomSession::attemptRejoin() {
     refusal_ = FailureCode::None;
-    transport_ = makeTransport_();
+    transport_ = newTransport();
     if (transport_ && transport_->connect()) {
         lastAddress_ = transport_->address();
         return;
@@ -347,7 +380,7 @@ void RoomSession::handle(ServerMessage& message) {
                           std::is_same_v<M, JoinedRoom> || std::is_same_v<M, OperationFailed> ||
                           std::is_same_v<M, PlayerJoined> || std::is_same_v<M, PlayerLeft> ||
                           std::is_same_v<M, RoomPropertiesChanged> || std::is_same_v<M, PlayerPropertiesChanged> ||
-                          std::is_same_v<M, PropertiesRefused>) {
+                          std::is_same_v<M, PropertiesRefused> || std::is_same_v<M, SeatReserved>) {
                 on(m);
             } else if constexpr (std::is_same_v<M, LobbyStats>) {
                 if (rejoining_) return;
@@ -398,7 +431,7 @@ void RoomSession::on(Welcome& m) {
     clock_.sample(helloSentMs_, m.serverTimeMs, localTimeMs());
     firstPingsLeft_ = settings_.firstPings;
     nextPingMs_ = localTimeMs();
-    if (rejoining_) return;  // the room is what counts
+    if (rejoining_ || redirecting_) return;  // the room is what counts
     state_ = ClientState::JoinedLobby;
     events_.onConnectedToServer();
     events_.onJoinedLobby();
@@ -428,6 +461,7 @@ void RoomSession::on(JoinedRoom& m) {
         if (rejoining_ && room_) rejoined(m);
         return;
     }
+    redirecting_ = false;
     clearRoom();
     rejoinTicket_ = m.rejoinTicket;
     room_ = std::make_unique<CurrentRoom>();
@@ -468,13 +502,49 @@ void RoomSession::on(OperationFailed& m) {
         if (rejoining_) giveUpRejoin(DisconnectCause::ConnectionLost);
         return;
     }
+    if (m.op == Operation::ClaimSeat) {
+        // In the lobby of the room's process now, which shows the same rooms.
+        if (!redirecting_) return;
+        redirecting_ = false;
+        if (state_ == ClientState::Joining) state_ = ClientState::JoinedLobby;
+        events_.onJoinedLobby();
+        return joinFailed(m.code, m.message);
+    }
     if (state_ == ClientState::Joining) state_ = ClientState::JoinedLobby;
-    switch (m.op) {
-        case Operation::CreateRoom: events_.onCreateRoomFailed(m.code, m.message); break;
-        case Operation::JoinRoom: events_.onJoinRoomFailed(m.code, m.message); break;
-        case Operation::JoinRandomRoom: events_.onJoinRandomFailed(m.code, m.message); break;
+    if (m.op == Operation::CreateRoom || m.op == Operation::JoinRoom || m.op == Operation::JoinRandomRoom) {
+        joinOp_ = m.op;
+        joinFailed(m.code, m.message);
+    }
+}
+
+void RoomSession::joinFailed(FailureCode code, const std::string& message) {
+    switch (joinOp_) {
+        case Operation::CreateRoom: events_.onCreateRoomFailed(code, message); break;
+        case Operation::JoinRoom: events_.onJoinRoomFailed(code, message); break;
+        case Operation::JoinRandomRoom: events_.onJoinRandomFailed(code, message); break;
         default: break;
     }
+}
+
+void RoomSession::on(SeatReserved& m) {
+    if (state_ != ClientState::Joining || rejoining_ || redirecting_) return;
+    // The room lives in another process: this connection ends, and one to
+    // that process claims the seat held there.
+    std::unique_ptr<ClientTransport> next = redirect_(m.address);
+    if (!next || !next->connect()) {
+        state_ = ClientState::JoinedLobby;
+        return joinFailed(FailureCode::RoomNotFound, "The room's service cannot be reached.");
+    }
+    transport_->disconnect();
+    transport_->flush();
+    transport_ = std::move(next);
+    redirectAddress_ = m.address;
+    lastAddress_ = m.address;
+    redirecting_ = true;
+    welcomed_ = false;
+    claim_ = ClaimSeat{m.name, m.token};
+    // Each process keeps its own clock.
+    clock_.reset();
 }
 
 void RoomSession::on(PlayerJoined& m) {
@@ -586,6 +656,7 @@ RoomPlayer RoomSession::player(std::int32_t actor) const { return RoomPlayer(rec
 bool RoomSession::createRoom(const std::string& name, const RoomOptions& options) {
     if (!inLobby()) return false;
     if (!sendReliable(CreateRoom{name, options})) return false;
+    joinOp_ = Operation::CreateRoom;
     state_ = ClientState::Joining;
     return true;
 }
@@ -593,6 +664,7 @@ bool RoomSession::createRoom(const std::string& name, const RoomOptions& options
 bool RoomSession::joinRoom(const std::string& name) {
     if (!inLobby()) return false;
     if (!sendReliable(JoinRoom{name})) return false;
+    joinOp_ = Operation::JoinRoom;
     state_ = ClientState::Joining;
     return true;
 }
@@ -600,6 +672,7 @@ bool RoomSession::joinRoom(const std::string& name) {
 bool RoomSession::joinRandomRoom() {
     if (!inLobby()) return false;
     if (!sendReliable(JoinRandomRoom{})) return false;
+    joinOp_ = Operation::JoinRandomRoom;
     state_ = ClientState::Joining;
     return true;
 }

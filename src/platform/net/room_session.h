@@ -34,12 +34,17 @@ public:
 };
 
 using TransportFactory = std::function<std::unique_ptr<ClientTransport>()>;
+// A connection to another process of the service, at "host:port".
+using RedirectFactory = std::function<std::unique_ptr<ClientTransport>(const std::string& address)>;
 // The local clock in milliseconds: steady time for real, virtual in tests.
 using LocalClock = std::function<double()>;
 
 class RoomSession {
 public:
-    RoomSession(RoomClientSettings settings, TransportFactory makeTransport, LocalClock clock, RoomSessionEvents& events);
+    // A room held by another process of the service is reached through
+    // `redirect`; by default over UDP.
+    RoomSession(RoomClientSettings settings, TransportFactory makeTransport, LocalClock clock, RoomSessionEvents& events,
+                RedirectFactory redirect = {});
     ~RoomSession();
     RoomSession(const RoomSession&) = delete;
     RoomSession& operator=(const RoomSession&) = delete;
@@ -151,6 +156,10 @@ private:
     void on(RoomPropertiesChanged& m);
     void on(PlayerPropertiesChanged& m);
     void on(PropertiesRefused& m);
+    void on(SeatReserved& m);
+    std::unique_ptr<ClientTransport> newTransport();
+    // A create or join ends in failure, reported as the operation the game asked for.
+    void joinFailed(FailureCode code, const std::string& message);
     void connectionEnded(const Incoming& item);
     // Back to disconnected: no room, no lobby.
     void forgetConnection();
@@ -174,6 +183,12 @@ private:
 
     RoomClientSettings settings_;
     TransportFactory makeTransport_;
+    RedirectFactory redirect_;
+    // The process the session was sent to, where it stays (and rejoins) until a new connect().
+    std::string redirectAddress_;
+    bool redirecting_ = false;
+    ClaimSeat claim_;
+    Operation joinOp_ = Operation::JoinRoom;
     LocalClock localClock_;
     RoomSessionEvents& events_;
     std::unique_ptr<ClientTransport> transport_;

@@ -11,7 +11,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "roomservice/enet/wakeup.h"
+#include "roomservice/server/wakeup.h"
 #include "roomservice/protocol/enet_link.h"
 #include "roomservice/protocol/delivery.h"
 #include "roomservice/protocol/wire.h"

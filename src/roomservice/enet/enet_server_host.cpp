@@ -16,8 +16,8 @@ std::string withoutPort(const std::string& address) {
 }
 }  // namespace
 
-RoomServerHost::RoomServerHost(HostSettings host, ServerSettings service, LogLine log)
-    : settings_(std::move(host)), server_(service, *this), log_(std::move(log)) {}
+RoomServerHost::RoomServerHost(HostSettings host, ServerSettings service, LogLine log, RoomDirectory* directory)
+    : settings_(std::move(host)), server_(service, *this, directory), log_(std::move(log)) {}
 
 RoomServerHost::~RoomServerHost() {
     shardsStop_ = true;

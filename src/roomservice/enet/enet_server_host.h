@@ -41,7 +41,9 @@ class RoomServerHost : public ServerOutput {
 public:
     using LogLine = std::function<void(const std::string&)>;
 
-    RoomServerHost(HostSettings host, ServerSettings service, LogLine log = {});
+    // With a directory (which must outlive the host) the service is one of
+    // several processes sharing their rooms.
+    RoomServerHost(HostSettings host, ServerSettings service, LogLine log = {}, RoomDirectory* directory = nullptr);
     ~RoomServerHost() override;
     RoomServerHost(const RoomServerHost&) = delete;
     RoomServerHost& operator=(const RoomServerHost&) = delete;
@@ -53,6 +55,8 @@ public:
     void run(const std::atomic<bool>& stop);
 
     std::uint16_t port() const { return port_; }
+    // From any thread: the core looks at what waits for it at once.
+    void wake() { wake_.notify(); }
     RoomServer& server() { return server_; }
     static double nowMs();
     // The stats line: clients, rooms, messages in and out, dropped.

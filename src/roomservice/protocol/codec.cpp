@@ -280,6 +280,7 @@ template <class Ar> void visit(Ar& a, StreamBatch& m) {
 }
 template <class Ar> void visit(Ar& a, LoadScene& m) { a.name(m.scene); }
 template <class Ar> void visit(Ar& a, RejoinRoom& m) { a.name(m.name); a.i32(m.actor); a.name(m.ticket); }
+template <class Ar> void visit(Ar& a, ClaimSeat& m) { a.name(m.name); a.name(m.token); }
 
 template <class Ar> void visit(Ar& a, Welcome& m) { a.u16(m.protocol); a.f64(m.serverTimeMs); }
 template <class Ar> void visit(Ar& a, Refused& m) { a.failure(m.code); a.text(m.message); }
@@ -342,6 +343,7 @@ template <class Ar> void visit(Ar& a, RemoteCallEvent& m) {
     a.values(m.args, a.limits().maxValuesPerCall);
 }
 template <class Ar> void visit(Ar& a, SceneChanged& m) { a.name(m.scene); }
+template <class Ar> void visit(Ar& a, SeatReserved& m) { a.name(m.name); a.name(m.address); a.name(m.token); }
 
 // ---------------------------------------------------------------- dispatch
 

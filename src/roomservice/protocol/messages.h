@@ -10,7 +10,7 @@
 
 namespace st {
 
-constexpr std::uint16_t kProtocolVersion = 2;
+constexpr std::uint16_t kProtocolVersion = 3;
 
 // View ids: each actor owns a block; ids below the first block belong to the
 // scene's own objects, written by the master client.
@@ -32,6 +32,10 @@ enum class FailureCode : std::int32_t {
     TooManyRooms = 7,
     // A rejoin the room no longer expects: the player is gone or the ticket is wrong.
     RejoinRefused = 8,
+    // A seat reservation that is unknown, used, expired, or made for another room or player.
+    SeatRefused = 9,
+    // The shared room directory did not answer in time.
+    DirectoryUnavailable = 10,
     ProtocolMismatch = 20,
     ServerFull = 21,
     Misbehaving = 22,
@@ -41,8 +45,8 @@ enum class FailureCode : std::int32_t {
     Replaced = 25,
 };
 
-enum class Operation : std::uint8_t { CreateRoom = 1, JoinRoom, JoinRandomRoom, LeaveRoom, LoadScene, RejoinRoom };
-constexpr std::uint8_t kOperationCount = 7;  // with the unused 0
+enum class Operation : std::uint8_t { CreateRoom = 1, JoinRoom, JoinRandomRoom, LeaveRoom, LoadScene, RejoinRoom, ClaimSeat };
+constexpr std::uint8_t kOperationCount = 8;  // with the unused 0
 
 // ---------------------------------------------------------------- client to service
 
@@ -121,9 +125,16 @@ struct RejoinRoom {
     std::string ticket;
 };
 
+// Into a room held by this process, with the seat another process of the
+// service reserved for this player (see SeatReserved).
+struct ClaimSeat {
+    std::string name;
+    std::string token;
+};
+
 using ClientMessage = std::variant<Hello, Ping, SetPlayerName, CreateRoom, JoinRoom, JoinRandomRoom, LeaveRoom,
                                    SetRoomProperties, SetPlayerProperties, Instantiate, Destroy, RemoteCall,
-                                   StreamBatch, LoadScene, RejoinRoom>;
+                                   StreamBatch, LoadScene, RejoinRoom, ClaimSeat>;
 
 // ---------------------------------------------------------------- service to client
 
@@ -245,10 +256,19 @@ struct SceneChanged {
     std::string scene;
 };
 
+// The room asked for lives in another process of the service: connect to
+// `address` ("host:port") and claim the seat held there with `token`. The
+// seat is held for a short while, for this room and this player only.
+struct SeatReserved {
+    std::string name;
+    std::string address;
+    std::string token;
+};
+
 using ServerMessage =
     std::variant<Welcome, Refused, Pong, RoomList, LobbyStats, JoinedRoom, OperationFailed, LeftRoom, PlayerJoined,
                  PlayerLeft, PlayerInactive, PlayerRenamed, MasterChanged, RoomPropertiesChanged,
                  PlayerPropertiesChanged, PropertiesRefused, ObjectCreated, ObjectDestroyed, DestroyRefused,
-                 RemoteCallEvent, StreamBatch, SceneChanged, PlayerReturned>;
+                 RemoteCallEvent, StreamBatch, SceneChanged, PlayerReturned, SeatReserved>;
 
 }  // namespace st

@@ -54,6 +54,9 @@ void Lobby::remove(const std::string& roomName) {
     if (it == rooms_.end()) return;
     order_.erase(std::find(order_.begin(), order_.end(), it->second.get()));
     rooms_.erase(it);
+    unsentChanged_.erase(name);
+    unsentRemoved_.insert(name);
+    if (elsewhere_.count(name)) return listChanged(name);
     changed_.erase(name);
     removed_.insert(name);
 }
@@ -71,14 +74,63 @@ RoomListEntry Lobby::entryFor(const Room& room) {
 }
 
 void Lobby::changed(const std::string& roomName) {
+    unsentRemoved_.erase(roomName);
+    unsentChanged_.insert(roomName);
+    listChanged(roomName);
+}
+
+void Lobby::listChanged(const std::string& roomName) {
     removed_.erase(roomName);
     changed_.insert(roomName);
 }
 
+const DirectoryRoom* Lobby::findElsewhere(const std::string& name) const {
+    auto it = elsewhere_.find(name);
+    return it == elsewhere_.end() ? nullptr : &it->second;
+}
+
+void Lobby::listElsewhere(DirectoryRoom room) {
+    std::string name = room.listing.name;
+    elsewhere_[name] = std::move(room);
+    listChanged(name);
+}
+
+void Lobby::unlistElsewhere(const std::string& name, const std::string& host) {
+    auto it = elsewhere_.find(name);
+    if (it == elsewhere_.end() || it->second.host != host) return;
+    elsewhere_.erase(it);
+    if (find(name)) return;
+    changed_.erase(name);
+    removed_.insert(name);
+}
+
+void Lobby::replaceElsewhere(std::vector<DirectoryRoom> rooms) {
+    std::map<std::string, DirectoryRoom> now;
+    for (auto& r : rooms) now[r.listing.name] = std::move(r);
+    for (const auto& [name, old] : elsewhere_)
+        if (!now.count(name) && !find(name)) {
+            changed_.erase(name);
+            removed_.insert(name);
+        }
+    for (const auto& [name, room] : now) listChanged(name);
+    elsewhere_ = std::move(now);
+}
+
+void Lobby::takeDirectoryChanges(std::vector<std::string>& changed, std::vector<std::string>& removed) {
+    changed.assign(unsentChanged_.begin(), unsentChanged_.end());
+    removed.assign(unsentRemoved_.begin(), unsentRemoved_.end());
+    unsentChanged_.clear();
+    unsentRemoved_.clear();
+}
+
 RoomList Lobby::takeChanges() {
     RoomList list;
-    for (const auto& name : changed_)
-        if (Room* r = find(name)) list.rooms.push_back(entryFor(*r));
+    for (const auto& name : changed_) {
+        if (Room* r = find(name))
+            list.rooms.push_back(entryFor(*r));
+        else if (const DirectoryRoom* d = findElsewhere(name))
+            list.rooms.push_back(d->listing);
+    }
     list.removed.assign(removed_.begin(), removed_.end());
     changed_.clear();
     removed_.clear();

@@ -1,6 +1,8 @@
 #pragma once
 // The rooms of one game version, the clients browsing them, and the changes
-// to the room list not yet pushed to those clients.
+// to the room list not yet pushed to those clients. Over several processes
+// it also lists the rooms the others hold, and keeps what the shared
+// directory has yet to hear of its own.
 #include <map>
 #include <memory>
 #include <set>
@@ -9,6 +11,7 @@
 #include <vector>
 
 #include "roomservice/server/room.h"
+#include "roomservice/server/room_directory.h"
 
 namespace st {
 
@@ -30,8 +33,26 @@ public:
     Room& create(std::uint64_t id, std::string name, const RoomOptions& options, double nowMs);
     void remove(const std::string& name);
     const std::vector<Room*>& roomsInOrder() const { return order_; }
+    // Rooms held here.
     int roomCount() const { return static_cast<int>(order_.size()); }
     static RoomListEntry entryFor(const Room& room);
+
+    // --- rooms other processes hold ---
+    const DirectoryRoom* findElsewhere(const std::string& name) const;
+    void listElsewhere(DirectoryRoom room);
+    // Only while `host` still holds it by that name.
+    void unlistElsewhere(const std::string& name, const std::string& host);
+    void replaceElsewhere(std::vector<DirectoryRoom> rooms);
+    const std::map<std::string, DirectoryRoom>& roomsElsewhere() const { return elsewhere_; }
+    // Rooms listed: held here and elsewhere.
+    int listedCount() const { return roomCount() + static_cast<int>(elsewhere_.size()); }
+    // Players online in the other processes.
+    int onlineElsewhere = 0;
+    // What the directory last heard of `online`.
+    int reportedOnline = 0;
+
+    // Rooms held here that changed or went since the last call, for the directory.
+    void takeDirectoryChanges(std::vector<std::string>& changed, std::vector<std::string>& removed);
 
     // --- clients browsing the list (not in a room) ---
     const std::unordered_set<ClientSession*>& browsing() const { return browsing_; }
@@ -41,6 +62,7 @@ public:
     int online = 0;
 
     // --- list changes ---
+    // A room held here changed.
     void changed(const std::string& roomName);
     bool hasChanges() const { return !changed_.empty() || !removed_.empty(); }
     // The pending update, which is then forgotten.
@@ -51,12 +73,17 @@ public:
     LobbyStats lastStats{-1, -1};
 
 private:
+    // For the clients browsing.
+    void listChanged(const std::string& roomName);
+
     std::string version_;
     std::string openedBy_;
     std::map<std::string, std::unique_ptr<Room>> rooms_;
     std::vector<Room*> order_;  // creation order
     std::unordered_set<ClientSession*> browsing_;
     std::set<std::string> changed_, removed_;
+    std::map<std::string, DirectoryRoom> elsewhere_;
+    std::set<std::string> unsentChanged_, unsentRemoved_;
 };
 
 }  // namespace st

@@ -6,6 +6,7 @@ namespace st {
 
 Room::Room(std::uint64_t id, std::string name, const RoomOptions& options, double nowMs)
     : id_(id),
+      order_(id),
       name_(std::move(name)),
       maxPlayers_(options.maxPlayers),
       ttlMs_(options.playerTtlMs),

@@ -43,6 +43,9 @@ public:
     Room(std::uint64_t id, std::string name, const RoomOptions& options, double nowMs);
 
     std::uint64_t id() const { return id_; }
+    // Its place among the lobby's rooms by age (over every process of the service).
+    std::uint64_t order() const { return order_; }
+    void setOrder(std::uint64_t order) { order_ = order; }
     const std::string& name() const { return name_; }
     std::int32_t maxPlayers() const { return maxPlayers_; }
     std::int32_t playerTtlMs() const { return ttlMs_; }
@@ -94,6 +97,7 @@ public:
 
 private:
     std::uint64_t id_;
+    std::uint64_t order_;
     std::string name_;
     std::int32_t maxPlayers_;
     std::int32_t ttlMs_;

@@ -1,5 +1,7 @@
 #include "roomservice/server/room_server.h"
 
+#include <sys/random.h>
+
 #include <algorithm>
 #include <cstdint>
 
@@ -59,9 +61,39 @@ PropertyTable listedPart(const PropertyTable& table, const std::vector<std::stri
 
 char hexDigit(unsigned v) { return "0123456789abcdef"[v & 15]; }
 
+// 128 bits from the kernel's generator, as hex: a seat reservation is a
+// capability, so it must not be guessable.
+std::string unguessableToken() {
+    std::uint8_t bytes[16];
+    std::size_t got = 0;
+    while (got < sizeof bytes) {
+        ssize_t n = getrandom(bytes + got, sizeof bytes - got, 0);
+        if (n > 0) got += static_cast<std::size_t>(n);
+    }
+    std::string out;
+    for (std::uint8_t b : bytes) {
+        out += hexDigit(b >> 4);
+        out += hexDigit(b);
+    }
+    return out;
+}
+
+const char* failureText(FailureCode code) {
+    switch (code) {
+        case FailureCode::RoomFull: return "Room full.";
+        case FailureCode::RoomNotFound: return "Room not found.";
+        case FailureCode::NoOpenRoom: return "No open room found.";
+        case FailureCode::NameTaken: return "A room with this name already exists.";
+        case FailureCode::SeatRefused: return "This seat reservation is not valid.";
+        case FailureCode::DirectoryUnavailable: return "The room service cannot reach its other processes.";
+        default: return "The room service refused.";
+    }
+}
+
 }  // namespace
 
-RoomServer::RoomServer(ServerSettings settings, ServerOutput& output) : settings_(settings), output_(output) {}
+RoomServer::RoomServer(ServerSettings settings, ServerOutput& output, RoomDirectory* directory)
+    : settings_(settings), output_(output), directory_(directory) {}
 
 RoomServer::~RoomServer() = default;
 
@@ -162,6 +194,7 @@ void RoomServer::pingAnswered(ClientId client, double nowMs) {
 void RoomServer::tick(double nowMs) {
     closeLateHellos(nowMs);
     expireInactive(nowMs);
+    syncDirectory(nowMs);
     while (!bars_.empty() && bars_.begin()->first <= nowMs) {
         std::string address = bars_.begin()->second;
         bars_.erase(bars_.begin());
@@ -185,6 +218,8 @@ double RoomServer::nextDueMs() const {
     if (!helloDeadlines_.empty()) due = std::min(due, helloDeadlines_.front().first);
     if (!expiries_.empty()) due = std::min(due, expiries_.begin()->first);
     if (!bars_.empty()) due = std::min(due, bars_.begin()->first);
+    if (!reservationExpiries_.empty()) due = std::min(due, reservationExpiries_.front().first);
+    for (const auto& [tag, p] : pending_) due = std::min(due, p.deadlineMs);
     for (const auto& [version, lobby] : lobbies_) {
         if (lobby->hasChanges()) due = std::min(due, lobby->nextListPushMs);
         due = std::min(due, lobby->lastStatsPushMs + settings_.lobbyStatsIntervalMs);
@@ -207,8 +242,8 @@ void RoomServer::handle(ClientSession& c, ClientMessage& message, double nowMs) 
             using M = std::remove_cvref_t<decltype(m)>;
             if constexpr (std::is_same_v<M, SetPlayerName>) onSetPlayerName(c, m);
             else if constexpr (std::is_same_v<M, CreateRoom>) onCreateRoom(c, m, nowMs);
-            else if constexpr (std::is_same_v<M, JoinRoom>) onJoinRoom(c, m);
-            else if constexpr (std::is_same_v<M, JoinRandomRoom>) onJoinRandomRoom(c);
+            else if constexpr (std::is_same_v<M, JoinRoom>) onJoinRoom(c, m, nowMs);
+            else if constexpr (std::is_same_v<M, JoinRandomRoom>) onJoinRandomRoom(c, nowMs);
             else if constexpr (std::is_same_v<M, RejoinRoom>) onRejoinRoom(c, m, nowMs);
             else if constexpr (std::is_same_v<M, LeaveRoom>) onLeaveRoom(c, nowMs);
             else if constexpr (std::is_same_v<M, SetRoomProperties>) onSetRoomProperties(c, m, nowMs);
@@ -218,6 +253,7 @@ void RoomServer::handle(ClientSession& c, ClientMessage& message, double nowMs) 
             else if constexpr (std::is_same_v<M, RemoteCall>) onRemoteCall(c, m, nowMs);
             else if constexpr (std::is_same_v<M, StreamBatch>) onStreamBatch(c, m, nowMs);
             else if constexpr (std::is_same_v<M, LoadScene>) onLoadScene(c, m, nowMs);
+            else if constexpr (std::is_same_v<M, ClaimSeat>) onClaimSeat(c, m, nowMs);
         },
         message);
 }
@@ -261,7 +297,7 @@ void RoomServer::onSetPlayerName(ClientSession& c, SetPlayerName& m) {
 }
 
 void RoomServer::onCreateRoom(ClientSession& c, CreateRoom& m, double nowMs) {
-    if (c.stage != Stage::InLobby)
+    if (c.stage != Stage::InLobby || c.awaiting)
         return fail(c, Operation::CreateRoom, FailureCode::WrongState, "Already in a room.");
     RoomOptions& o = m.options;
     if (o.maxPlayers == 0) o.maxPlayers = settings_.maxPlayersPerRoom;
@@ -272,37 +308,68 @@ void RoomServer::onCreateRoom(ClientSession& c, CreateRoom& m, double nowMs) {
     Lobby& lobby = *c.lobby;
     if (lobby.roomCount() >= settings_.maxRoomsPerLobby)
         return fail(c, Operation::CreateRoom, FailureCode::TooManyRooms, "The service holds too many rooms.");
+    if (!m.name.empty() && (lobby.find(m.name) || lobby.findElsewhere(m.name)))
+        return fail(c, Operation::CreateRoom, FailureCode::NameTaken, "A room with this name already exists.");
+    if (directory_) {
+        // The name must be free over every process; the directory makes one up for an empty one.
+        std::uint64_t tag = nextTag_++;
+        pending_[tag] = Pending{c.id, Operation::CreateRoom, lobby.gameVersion(), o, {}, nowMs + settings_.directoryAnswerMs};
+        c.awaiting = true;
+        directory_->claim(tag, lobby.gameVersion(), RoomListEntry{m.name, 0, o.maxPlayers, listedPart(o.properties, o.listedProperties)});
+        return;
+    }
     if (m.name.empty()) {
         do m.name = "Room " + std::to_string(++generatedNames_);
         while (lobby.find(m.name));
-    } else if (lobby.find(m.name)) {
-        return fail(c, Operation::CreateRoom, FailureCode::NameTaken, "A room with this name already exists.");
     }
     Room& room = lobby.create(nextRoomId_++, m.name, o, nowMs);
     roomsById_[room.id()] = RoomPlace{&room, &lobby};
     enterRoom(c, room, true);
 }
 
-void RoomServer::onJoinRoom(ClientSession& c, const JoinRoom& m) {
-    if (c.stage != Stage::InLobby) return fail(c, Operation::JoinRoom, FailureCode::WrongState, "Already in a room.");
+void RoomServer::onJoinRoom(ClientSession& c, const JoinRoom& m, double nowMs) {
+    if (c.stage != Stage::InLobby || c.awaiting)
+        return fail(c, Operation::JoinRoom, FailureCode::WrongState, "Already in a room.");
     Room* room = c.lobby->find(m.name);
+    // Another process may hold it, even one the lobby has not heard of yet.
+    if (!room && directory_) return askForSeat(c, Operation::JoinRoom, m.name, {}, nowMs);
     if (!room) return fail(c, Operation::JoinRoom, FailureCode::RoomNotFound, "Room not found.");
-    if (room->full() || !room->acceptsMoreActors())
-        return fail(c, Operation::JoinRoom, FailureCode::RoomFull, "Room full.");
+    if (!hasSeat(*room)) return fail(c, Operation::JoinRoom, FailureCode::RoomFull, "Room full.");
     enterRoom(c, *room, false);
 }
 
-void RoomServer::onJoinRandomRoom(ClientSession& c) {
-    if (c.stage != Stage::InLobby)
+void RoomServer::onJoinRandomRoom(ClientSession& c, double nowMs) {
+    if (c.stage != Stage::InLobby || c.awaiting)
         return fail(c, Operation::JoinRandomRoom, FailureCode::WrongState, "Already in a room.");
+    joinRandom(c, {}, nowMs);
+}
+
+void RoomServer::joinRandom(ClientSession& c, std::vector<std::string> tried, double nowMs) {
     // The oldest room with a free place, so rooms fill up before new ones start.
-    for (Room* room : c.lobby->roomsInOrder())
-        if (!room->full() && room->acceptsMoreActors()) return enterRoom(c, *room, false);
+    constexpr std::size_t kMaxTries = 3;
+    Lobby& lobby = *c.lobby;
+    const Room* here = nullptr;
+    for (const Room* room : lobby.roomsInOrder())
+        if (hasSeat(*room)) {
+            here = room;
+            break;
+        }
+    const DirectoryRoom* elsewhere = nullptr;
+    if (tried.size() < kMaxTries)
+        for (const auto& [name, room] : lobby.roomsElsewhere())
+            if (room.listing.playerCount < room.listing.maxPlayers && !lobby.find(name) &&
+                std::find(tried.begin(), tried.end(), name) == tried.end() && (!elsewhere || room.order < elsewhere->order))
+                elsewhere = &room;
+    if (here && (!elsewhere || here->order() < elsewhere->order)) return enterRoom(c, *lobby.find(here->name()), false);
+    if (elsewhere) {
+        tried.push_back(elsewhere->listing.name);
+        return askForSeat(c, Operation::JoinRandomRoom, elsewhere->listing.name, std::move(tried), nowMs);
+    }
     fail(c, Operation::JoinRandomRoom, FailureCode::NoOpenRoom, "No open room found.");
 }
 
 void RoomServer::onRejoinRoom(ClientSession& c, const RejoinRoom& m, double nowMs) {
-    if (c.stage != Stage::InLobby)
+    if (c.stage != Stage::InLobby || c.awaiting)
         return fail(c, Operation::RejoinRoom, FailureCode::WrongState, "Already in a room.");
     Room* found = c.lobby->find(m.name);
     if (!found) return fail(c, Operation::RejoinRoom, FailureCode::RoomNotFound, "Room not found.");
@@ -638,6 +705,192 @@ void RoomServer::expireInactive(double nowMs) {
     }
 }
 
+// ---------------------------------------------------------------- over several processes
+
+bool RoomServer::hasSeat(const Room& room) const {
+    auto held = heldSeats_.find(room.id());
+    int reserved = held == heldSeats_.end() ? 0 : held->second;
+    return room.acceptsMoreActors() && room.playerCount() + reserved < room.maxPlayers();
+}
+
+void RoomServer::releaseSeat(std::uint64_t roomId) {
+    auto it = heldSeats_.find(roomId);
+    if (it != heldSeats_.end() && --it->second <= 0) heldSeats_.erase(it);
+}
+
+void RoomServer::expireReservations(double nowMs) {
+    while (!reservationExpiries_.empty() && reservationExpiries_.front().first <= nowMs) {
+        auto it = reservations_.find(reservationExpiries_.front().second);
+        reservationExpiries_.pop_front();
+        if (it == reservations_.end()) continue;
+        releaseSeat(it->second.roomId);
+        reservations_.erase(it);
+    }
+}
+
+void RoomServer::syncDirectory(double nowMs) {
+    if (!directory_) return;
+    expireReservations(nowMs);
+    directoryEvents_.clear();
+    directory_->take(directoryEvents_);
+    for (auto& e : directoryEvents_) onDirectoryEvent(e, nowMs);
+    for (auto it = pending_.begin(); it != pending_.end();) {
+        if (it->second.deadlineMs > nowMs) {
+            ++it;
+            continue;
+        }
+        // A late answer finds no tag and is undone.
+        Pending p = std::move(it->second);
+        it = pending_.erase(it);
+        if (ClientSession* c = waiting(p)) {
+            c->awaiting = false;
+            fail(*c, p.op, FailureCode::DirectoryUnavailable, failureText(FailureCode::DirectoryUnavailable));
+        }
+    }
+    for (auto& [version, lobby] : lobbies_) tellDirectory(*lobby);
+}
+
+void RoomServer::tellDirectory(Lobby& lobby) {
+    std::vector<std::string> changed, removed;
+    lobby.takeDirectoryChanges(changed, removed);
+    for (const auto& name : changed)
+        if (const Room* room = lobby.find(name)) directory_->update(lobby.gameVersion(), Lobby::entryFor(*room));
+    for (const auto& name : removed) directory_->remove(lobby.gameVersion(), name);
+    int online = lobby.unused() ? 0 : lobby.online;
+    if (online != lobby.reportedOnline) {
+        lobby.reportedOnline = online;
+        directory_->setPlayersOnline(lobby.gameVersion(), online);
+    }
+}
+
+ClientSession* RoomServer::waiting(const Pending& p) {
+    auto it = sessions_.find(p.client);
+    if (it == sessions_.end()) return nullptr;
+    ClientSession& c = *it->second;
+    bool same = !c.closed && c.awaiting && c.stage == Stage::InLobby && c.lobby && c.lobby->gameVersion() == p.gameVersion;
+    return same ? &c : nullptr;
+}
+
+void RoomServer::askForSeat(ClientSession& c, Operation op, const std::string& room, std::vector<std::string> tried,
+                            double nowMs) {
+    std::uint64_t tag = nextTag_++;
+    pending_[tag] = Pending{c.id, op, c.lobby->gameVersion(), {}, std::move(tried), nowMs + settings_.directoryAnswerMs};
+    c.awaiting = true;
+    directory_->requestSeat(tag, c.lobby->gameVersion(), room, c.name);
+}
+
+void RoomServer::onDirectoryEvent(DirectoryEvent& e, double nowMs) {
+    using Type = DirectoryEvent::Type;
+    if (e.type == Type::SeatRequested) return onSeatRequested(e.request, nowMs);
+    if (e.type == Type::Claimed) return onClaimed(e, nowMs);
+    if (e.type == Type::ClaimRefused || e.type == Type::SeatGranted || e.type == Type::SeatDenied) {
+        auto it = pending_.find(e.tag);
+        if (it == pending_.end()) return;
+        Pending p = std::move(it->second);
+        pending_.erase(it);
+        ClientSession* c = waiting(p);
+        if (!c) return;
+        c->awaiting = false;
+        if (e.type == Type::SeatDenied) return onSeatDenied(p, e.code, nowMs);
+        if (e.type == Type::ClaimRefused) return fail(*c, p.op, e.code, failureText(e.code));
+        // The client goes there; its connection here ends when it leaves.
+        return send(*c, SeatReserved{e.room.listing.name, e.address, e.token});
+    }
+    auto lobby = lobbies_.find(e.gameVersion);
+    if (lobby == lobbies_.end()) return;
+    Lobby& l = *lobby->second;
+    const std::string& me = directory_->processId();
+    switch (e.type) {
+        case Type::Listed:
+            if (e.room.host != me) l.listElsewhere(std::move(e.room));
+            break;
+        case Type::Unlisted: l.unlistElsewhere(e.room.listing.name, e.room.host); break;
+        case Type::Snapshot: {
+            std::vector<DirectoryRoom> others;
+            for (auto& r : e.rooms)
+                if (r.host != me) others.push_back(std::move(r));
+            l.replaceElsewhere(std::move(others));
+            break;
+        }
+        case Type::PlayersElsewhere: l.onlineElsewhere = e.count; break;
+        default: break;
+    }
+}
+
+void RoomServer::onClaimed(DirectoryEvent& e, double nowMs) {
+    const std::string& name = e.room.listing.name;
+    auto it = pending_.find(e.tag);
+    ClientSession* c = nullptr;
+    Pending p;
+    if (it != pending_.end()) {
+        p = std::move(it->second);
+        pending_.erase(it);
+        c = waiting(p);
+    }
+    auto held = lobbies_.find(e.gameVersion);
+    bool heldHere = held != lobbies_.end() && held->second->find(name);
+    // Nobody waits for it any more: the name goes back.
+    if (!c) {
+        if (!heldHere) directory_->remove(e.gameVersion, name);
+        return;
+    }
+    c->awaiting = false;
+    if (heldHere) return fail(*c, Operation::CreateRoom, FailureCode::NameTaken, failureText(FailureCode::NameTaken));
+    Lobby& lobby = *c->lobby;
+    if (lobby.roomCount() >= settings_.maxRoomsPerLobby) {
+        directory_->remove(e.gameVersion, name);
+        return fail(*c, Operation::CreateRoom, FailureCode::TooManyRooms, "The service holds too many rooms.");
+    }
+    Room& room = lobby.create(nextRoomId_++, name, p.options, nowMs);
+    room.setOrder(e.room.order);
+    roomsById_[room.id()] = RoomPlace{&room, &lobby};
+    enterRoom(*c, room, true);
+}
+
+void RoomServer::onSeatRequested(const SeatRequest& r, double nowMs) {
+    auto lobby = lobbies_.find(r.gameVersion);
+    Room* room = lobby == lobbies_.end() ? nullptr : lobby->second->find(r.room);
+    if (!room) return directory_->answerSeat(r, FailureCode::RoomNotFound, {});
+    if (!hasSeat(*room)) return directory_->answerSeat(r, FailureCode::RoomFull, {});
+    // Held for this room and this player alone, for a short while.
+    std::string token = unguessableToken();
+    double expires = nowMs + settings_.seatReservationMs;
+    reservations_[token] = Reservation{room->id(), r.gameVersion, r.room, r.player, expires};
+    reservationExpiries_.emplace_back(expires, token);
+    ++heldSeats_[room->id()];
+    directory_->answerSeat(r, FailureCode::None, token);
+}
+
+void RoomServer::onSeatDenied(const Pending& p, FailureCode code, double nowMs) {
+    ClientSession& c = *sessions_.at(p.client);
+    if (p.op == Operation::JoinRandomRoom && code != FailureCode::DirectoryUnavailable) return joinRandom(c, p.tried, nowMs);
+    fail(c, p.op, code, failureText(code));
+}
+
+void RoomServer::onClaimSeat(ClientSession& c, const ClaimSeat& m, double nowMs) {
+    if (c.stage != Stage::InLobby || c.awaiting)
+        return fail(c, Operation::ClaimSeat, FailureCode::WrongState, "Already in a room.");
+    auto it = reservations_.find(m.token);
+    bool valid = it != reservations_.end() && it->second.expiresMs > nowMs && it->second.room == m.name &&
+                 it->second.gameVersion == c.lobby->gameVersion() && it->second.player == c.name;
+    std::uint64_t roomId = 0;
+    if (it != reservations_.end()) {
+        // One try: a token shown for anything else is spent all the same.
+        roomId = it->second.roomId;
+        releaseSeat(roomId);
+        reservations_.erase(it);
+    }
+    if (!valid) {
+        fail(c, Operation::ClaimSeat, FailureCode::SeatRefused, failureText(FailureCode::SeatRefused));
+        return refuse(c, nowMs);
+    }
+    auto place = roomsById_.find(roomId);
+    if (place == roomsById_.end()) return fail(c, Operation::ClaimSeat, FailureCode::RoomNotFound, "Room not found.");
+    Room& room = *place->second.room;
+    if (room.full() || !room.acceptsMoreActors()) return fail(c, Operation::ClaimSeat, FailureCode::RoomFull, "Room full.");
+    enterRoom(c, room, false);
+}
+
 // ---------------------------------------------------------------- lobbies
 
 Lobby& RoomServer::lobbyFor(const std::string& gameVersion, const std::string& address) {
@@ -645,12 +898,17 @@ Lobby& RoomServer::lobbyFor(const std::string& gameVersion, const std::string& a
     if (!slot) {
         slot = std::make_unique<Lobby>(gameVersion, address);
         if (AddressRecord* a = addressOf(address)) ++a->lobbiesOpened;
+        if (directory_) directory_->watch(gameVersion);
     }
     return *slot;
 }
 
 void RoomServer::releaseIfUnused(Lobby* lobby) {
     if (!lobby || !lobby->unused()) return;
+    if (directory_) {
+        tellDirectory(*lobby);
+        directory_->unwatch(lobby->gameVersion());
+    }
     std::string opener = lobby->openedBy();
     lobbies_.erase(lobby->gameVersion());
     if (AddressRecord* a = addressOf(opener)) --a->lobbiesOpened;
@@ -669,11 +927,15 @@ void RoomServer::sendRoomList(ClientSession& c, Lobby& lobby) {
     RoomList list;
     list.replace = true;
     for (Room* room : lobby.roomsInOrder()) list.rooms.push_back(Lobby::entryFor(*room));
+    for (const auto& [name, room] : lobby.roomsElsewhere())
+        if (!lobby.find(name)) list.rooms.push_back(room.listing);
     for (const RoomList& piece : splitRoomList(std::move(list), settings_.maxRoomListMessageBytes, settings_.roomListChunk))
         send(c, piece);
 }
 
-LobbyStats RoomServer::statsOf(const Lobby& lobby) const { return LobbyStats{lobby.online, lobby.roomCount()}; }
+LobbyStats RoomServer::statsOf(const Lobby& lobby) const {
+    return LobbyStats{lobby.online + lobby.onlineElsewhere, lobby.listedCount()};
+}
 
 void RoomServer::pushLobbies(double nowMs) {
     for (auto& [version, lobby] : lobbies_) {

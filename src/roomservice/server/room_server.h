@@ -16,6 +16,7 @@
 #include "roomservice/server/lobby.h"
 #include "roomservice/server/outbox.h"
 #include "roomservice/server/rate_guard.h"
+#include "roomservice/server/room_directory.h"
 #include "roomservice/server/server_output.h"
 #include "roomservice/server/server_settings.h"
 #include "roomservice/server/server_stats.h"
@@ -41,11 +42,15 @@ struct ClientSession {
     bool closed = false;
     std::string closeReason;  // why the service closed it, for the log
     double helloDueMs = 0;
+    // A create or join waits for the shared directory or another process.
+    bool awaiting = false;
 };
 
 class RoomServer {
 public:
-    RoomServer(ServerSettings settings, ServerOutput& output);
+    // With a directory (which must outlive the server) the service is one
+    // of several processes that share their rooms and lobbies.
+    RoomServer(ServerSettings settings, ServerOutput& output, RoomDirectory* directory = nullptr);
     ~RoomServer();
     RoomServer(const RoomServer&) = delete;
     RoomServer& operator=(const RoomServer&) = delete;
@@ -83,8 +88,8 @@ private:
     void onPing(ClientSession& c, const Ping& m, double nowMs);
     void onSetPlayerName(ClientSession& c, SetPlayerName& m);
     void onCreateRoom(ClientSession& c, CreateRoom& m, double nowMs);
-    void onJoinRoom(ClientSession& c, const JoinRoom& m);
-    void onJoinRandomRoom(ClientSession& c);
+    void onJoinRoom(ClientSession& c, const JoinRoom& m, double nowMs);
+    void onJoinRandomRoom(ClientSession& c, double nowMs);
     void onRejoinRoom(ClientSession& c, const RejoinRoom& m, double nowMs);
     void onLeaveRoom(ClientSession& c, double nowMs);
     void onSetRoomProperties(ClientSession& c, const SetRoomProperties& m, double nowMs);
@@ -94,6 +99,36 @@ private:
     void onRemoteCall(ClientSession& c, RemoteCall& m, double nowMs);
     void onStreamBatch(ClientSession& c, const StreamBatch& m, double nowMs);
     void onLoadScene(ClientSession& c, LoadScene& m, double nowMs);
+    void onClaimSeat(ClientSession& c, const ClaimSeat& m, double nowMs);
+
+    // --- over several processes ---
+    struct Pending {
+        ClientId client = 0;
+        Operation op = Operation::JoinRoom;
+        std::string gameVersion;
+        RoomOptions options;  // of a room being created
+        std::vector<std::string> tried;  // rooms a random join asked for
+        double deadlineMs = 0;
+    };
+    struct Reservation {
+        std::uint64_t roomId = 0;
+        std::string gameVersion, room, player;
+        double expiresMs = 0;
+    };
+    void syncDirectory(double nowMs);
+    void onDirectoryEvent(DirectoryEvent& e, double nowMs);
+    // The directory's answer for a client's operation, if the client still waits for it.
+    ClientSession* waiting(const Pending& p);
+    void tellDirectory(Lobby& lobby);
+    void askForSeat(ClientSession& c, Operation op, const std::string& room, std::vector<std::string> tried, double nowMs);
+    void onClaimed(DirectoryEvent& e, double nowMs);
+    void onSeatRequested(const SeatRequest& r, double nowMs);
+    void onSeatDenied(const Pending& p, FailureCode code, double nowMs);
+    // The oldest room with a free seat, here or elsewhere, that a random join has not tried.
+    void joinRandom(ClientSession& c, std::vector<std::string> tried, double nowMs);
+    bool hasSeat(const Room& room) const;
+    void releaseSeat(std::uint64_t roomId);
+    void expireReservations(double nowMs);
 
     // --- properties ---
     // Merges a set into `table` when its expectation holds and the result
@@ -172,6 +207,14 @@ private:
     std::multimap<double, std::string> bars_;  // by the time they end
     std::random_device random_;
     Bytes scratch_;
+
+    RoomDirectory* directory_;
+    std::map<std::uint64_t, Pending> pending_;  // by tag
+    std::uint64_t nextTag_ = 1;
+    std::unordered_map<std::string, Reservation> reservations_;  // by token
+    std::deque<std::pair<double, std::string>> reservationExpiries_;
+    std::unordered_map<std::uint64_t, int> heldSeats_;  // by room id
+    std::vector<DirectoryEvent> directoryEvents_;
 };
 
 }  // namespace st

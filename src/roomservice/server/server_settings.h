@@ -56,6 +56,11 @@ struct ServerSettings {
     // A room list message holds at most this many rooms and bytes.
     std::size_t roomListChunk = 200;
     std::size_t maxRoomListMessageBytes = 65536;
+    // Over several processes: how long a seat reserved here for a player
+    // sent from another process stays held, and how long an operation waits
+    // for the shared directory before it fails.
+    double seatReservationMs = 10000;
+    double directoryAnswerMs = 3000;
 };
 
 }  // namespace st

@@ -1,4 +1,4 @@
-#include "roomservice/enet/wakeup.h"
+#include "roomservice/server/wakeup.h"
 
 #include <poll.h>
 #include <sys/eventfd.h>
