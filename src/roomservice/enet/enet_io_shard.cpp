@@ -118,7 +118,11 @@ void EnetIoShard::run() {
 }
 
 double EnetIoShard::idleWaitMs(double now) const {
-    if (peers_.empty() && host_->connectedPeers == 0) return kNobodyWaitMs;
+    // A peer still shaking hands, or saying goodbye, has resends due too.
+    bool anybody = !peers_.empty();
+    for (std::size_t i = 0; i < host_->peerCount && !anybody; ++i)
+        anybody = host_->peers[i].state != ENET_PEER_STATE_DISCONNECTED;
+    if (!anybody) return kNobodyWaitMs;
     return std::max(0.0, std::min(kPeerTimersMs, nextUpkeepMs_ - now));
 }
 
