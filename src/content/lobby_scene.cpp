@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "content/device_utilities.h"
 #include "content/interface_builders.h"
 #include "content/level_file.h"
 #include "content/map_preview.h"
@@ -126,8 +127,8 @@ void registerLobbyScene(Engine& engine, const std::filesystem::path& folder) {
                 engine.log().error(std::string("map ") + scene + " left out of the lobby: " + e.what());
             }
         }
-    engine.sceneRegistry().add(kLobbyScene,
-                               {buildBackdrop, [shelf](Scene& s) { buildConnectMenu(s, *shelf); }});
+    engine.sceneRegistry().add(
+        kLobbyScene, {buildBackdrop, [shelf](Scene& s) { buildConnectMenu(s, *shelf); }, addDeviceUtilities});
 }
 
 void registerLobbyScene(Engine& engine) {

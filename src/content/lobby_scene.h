@@ -3,8 +3,9 @@
 // title, and `ConnectMenu` with its skin, button styles, black fade and the
 // maps it offers, the ones of the scenes "SP" and "SP2" that the game has,
 // each named by its level's title, with a picture of the map rendered from
-// the map itself when the scene is first built. Reached from the main menu's
-// lobby panel (`addLobbyScreenButton`) or with `spidertown --scene lobby`.
+// the map itself when the scene is first built; and the device utilities.
+// Reached from the main menu's lobby panel (`addLobbyScreenButton`) or with
+// `spidertown --scene lobby`.
 #include <filesystem>
 #include <vector>
 

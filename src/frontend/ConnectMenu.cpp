@@ -68,10 +68,7 @@ void ConnectMenu::update() {
     if (!room) return;
     RoomSession& s = room->session();
     if (!s.connected()) {
-        const ConnectionState state = s.connectionState();
-        if (state != ConnectionState::Connecting && state != ConnectionState::Disconnecting &&
-            state != ConnectionState::Initializing)
-            s.connect(kGameVersion);
+        if (!connectionUnderWay(s.connectionState())) s.connect(kGameVersion);
         return;
     }
     // Any change, not only a new number of rooms: the counts and maps shown stay true.

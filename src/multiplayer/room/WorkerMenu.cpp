@@ -98,10 +98,7 @@ void WorkerMenu::update() {
     if (!play2 || !room) return;
     RoomSession& s = room->session();
     if (!s.connected()) {
-        const ConnectionState state = s.connectionState();
-        if (state != ConnectionState::Connecting && state != ConnectionState::Disconnecting &&
-            state != ConnectionState::Initializing)
-            s.connect(kGameVersion);
+        if (!connectionUnderWay(s.connectionState())) s.connect(kGameVersion);
         return;
     }
     const std::vector<RoomInfo>& list = s.roomList();

@@ -6,6 +6,12 @@ namespace st {
 
 enum class ConnectionState { Disconnected, Connecting, Initializing, Connected, Disconnecting };
 
+// Connecting, disconnecting or initializing: a new connection would have to wait.
+constexpr bool connectionUnderWay(ConnectionState s) {
+    return s == ConnectionState::Connecting || s == ConnectionState::Disconnecting ||
+           s == ConnectionState::Initializing;
+}
+
 // The detailed state, from the client's creation on.
 enum class ClientState {
     PeerCreated,   // never connected
