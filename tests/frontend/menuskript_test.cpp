@@ -3,6 +3,7 @@
 // level buttons, the options and consent windows, the links.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 
 #include "menu_fixture.h"
@@ -206,7 +207,7 @@ TEST_F(MenuTest, LevelButtonsLoadTheirTownInSinglePlayer) {
                                        &menuskript::nacistHru4, &menuskript::nacistHru5, &menuskript::nacistHru6};
     for (int i = 0; i < 6; ++i) {
         startMenu();
-        (rig.menu->*buttons[i])();
+        std::invoke(buttons[i], *rig.menu);  // GCC 12 with UBSan miscompiles (menu->*button)() here
         EXPECT_TRUE(rig.sekce[7]->activeSelf());
         engine->runFrames(2);
         EXPECT_EQ(engine->activeScene().name(), kLevelScenes[i]);
