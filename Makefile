@@ -1,15 +1,19 @@
 # Everything goes through here: `make play`, `make test`, `make bench`.
+# CI (.ci/run) adds the sanitizer and fuzz stages: `make asan`, `make tsan`, `make fuzz`.
 BUILD_DIR ?= build
 BUILD_TYPE ?= Release
 JOBS ?= $(shell nproc)
+# ON: compiler warnings fail the build (CI).
+WERROR ?= OFF
+export JOBS WERROR
 
-.PHONY: deps configure build play test bench screenshots fuzz asan clean format
+.PHONY: deps configure build play test bench screenshots fuzz asan tsan clean format
 
 deps:
 	@bash scripts/deps.sh
 
 configure: deps
-	@cmake -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) > /dev/null
+	@cmake -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DSPIDERTOWN_WERROR=$(WERROR) > /dev/null
 
 build: configure
 	@cmake --build $(BUILD_DIR) -j $(JOBS)
@@ -26,8 +30,13 @@ bench: build
 screenshots: build
 	@bash scripts/screenshots.sh $(BUILD_DIR) docs
 
-asan:
-	@$(MAKE) test BUILD_DIR=build-asan BUILD_TYPE=Asan
+# The test programs under AddressSanitizer + UBSan + LeakSanitizer, every test.
+asan: deps
+	@bash scripts/sanitizer_tests.sh asan
+
+# The tests of the threaded parts under ThreadSanitizer.
+tsan: deps
+	@bash scripts/sanitizer_tests.sh tsan
 
 fuzz: deps
 	@bash scripts/fuzz.sh
@@ -36,4 +45,4 @@ format:
 	@find src apps tests bench -name '*.h' -o -name '*.cpp' | xargs clang-format -i
 
 clean:
-	@rm -rf $(BUILD_DIR) build-asan build-fuzz
+	@rm -rf $(BUILD_DIR) build-asan build-tsan build-fuzz

@@ -1,6 +1,8 @@
 // The sound mixer: volumes, resampling, ends, loops, the voice limit.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
 #include <vector>
 
 #include "platform/desktop/audio_mixer.h"
@@ -123,6 +125,32 @@ TEST(AudioMixer, SynthesisedClipsPlayToTheirEnd) {
     for (float s : out) peak = std::max(peak, std::abs(s));
     EXPECT_GT(peak, 0.05f);
     EXPECT_EQ(m.voiceCount(), 0u);
+}
+
+// The device thread mixes while the game thread starts and stops voices (the
+// ThreadSanitizer run checks the locking); the stream stays within its limits.
+TEST(AudioMixer, TheDeviceThreadMixesWhileTheGameChangesVoices) {
+    AudioMixer m(1000);
+    auto clip = ramp(1000, 200, 0.005f);
+    std::atomic<bool> done{false};
+    float peak = 0;
+    std::thread device([&] {
+        std::vector<float> out(64 * 2);
+        while (!done) {
+            m.mix(out.data(), 64);
+            for (float s : out) peak = std::max(peak, std::abs(s));
+        }
+    });
+    for (int round = 0; round < 300; ++round) {
+        m.start(voice(round, clip, 1, 1 + (round % 3) * 0.5f, round % 7 == 0, round % 7 != 0));
+        if (round % 5 == 0) m.stop(round - 3);
+        if (round % 50 == 0) m.setListenerVolume(round % 100 == 0 ? 1.f : 0.5f);
+    }
+    m.stopAll();
+    done = true;
+    device.join();
+    EXPECT_EQ(m.voiceCount(), 0u);
+    EXPECT_LE(peak, 1.0f);
 }
 
 }  // namespace

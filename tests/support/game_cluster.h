@@ -1,6 +1,7 @@
 #pragma once
 // GameCluster: several game clients and one in-memory room service in one
-// test process, on one clock, stepped together. Link `st_test_support`.
+// test process, on one clock, stepped together. Link `st_test_support`; bare
+// sessions alone need only `st_test_sessions` (no game content).
 //
 //   GameCluster cluster;                                // the service and the clock, no games yet
 //   GameSetup game;

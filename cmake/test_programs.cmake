@@ -1,0 +1,50 @@
+# A target that builds every test program and what the tests run (the apps
+# they start), and nothing else: the sanitizer builds need only these.
+function(spidertown_add_test_programs_target name)
+  spidertown_collect_dirs(${PROJECT_SOURCE_DIR} dirs)
+  set(programs "")
+  foreach(dir IN LISTS dirs)
+    file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR} ${dir})
+    if(NOT rel MATCHES "^tests(/|$)")
+      continue()
+    endif()
+    get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+    foreach(target IN LISTS targets)
+      get_target_property(type ${target} TYPE)
+      if(type STREQUAL "EXECUTABLE")
+        list(APPEND programs ${target})
+      endif()
+    endforeach()
+  endforeach()
+  add_custom_target(${name})
+  if(programs)
+    add_dependencies(${name} ${programs})
+  endif()
+endfunction()
+
+# The tests of parts that run threads of their own (ENet I/O threads, the
+# embedded room service, the audio mixer): discovered with the label
+# "threaded" and built by the target threaded_test_programs, which the
+# ThreadSanitizer run (make tsan) builds and runs alone.
+function(spidertown_discover_threaded_tests target)
+  gtest_discover_tests(${target} NO_PRETTY_VALUES PROPERTIES LABELS threaded ${ARGN})
+  set_property(GLOBAL APPEND PROPERTY SPIDERTOWN_THREADED_PROGRAMS ${target})
+endfunction()
+
+function(spidertown_add_threaded_programs_target name)
+  get_property(programs GLOBAL PROPERTY SPIDERTOWN_THREADED_PROGRAMS)
+  add_custom_target(${name})
+  if(programs)
+    add_dependencies(${name} ${programs})
+  endif()
+endfunction()
+
+# The tests of programs that open an OpenGL context (Mesa): discovered
+# without leak checking, since Mesa's drivers keep allocations until the
+# process ends and are unloaded before LeakSanitizer looks, so their leaks
+# cannot be told from ours. AddressSanitizer and UBSan still watch them.
+function(spidertown_discover_gl_tests target)
+  cmake_parse_arguments(PARSE_ARGV 1 gl "" "" "PROPERTIES")
+  gtest_discover_tests(${target} NO_PRETTY_VALUES
+                       PROPERTIES ENVIRONMENT_MODIFICATION "LSAN_OPTIONS=set:detect_leaks=0" ${gl_PROPERTIES})
+endfunction()
