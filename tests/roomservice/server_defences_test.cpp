@@ -210,19 +210,60 @@ TEST(Defences, EachPlayerHasAShareOfTheBufferedCalls) {
     EXPECT_EQ(replayed.back().method, "Shake");
 }
 
-TEST(Defences, ALeavingPlayersBufferedCallsGoWithIt) {
-    ServerHarness h;
+// What a late joiner is replayed after B, who sent a scene-view call and one on
+// its own object, has gone.
+std::vector<std::string> replayedAfterBLeaves(ServerHarness& h, const std::vector<ClientMessage>& bLeaves) {
     h.roomOfTwo();
     h.sendMessages(2, {Instantiate{2000001, 1, "Spider2", {}, {}, 0}});
-    h.sendMessages(2, {RemoteCall{42, "Shake", RpcTarget::All, true, {}},
+    h.sendMessages(2, {RemoteCall{42, "HitDestroy", RpcTarget::All, true, {}},
                        RemoteCall{2000001, "SkateRPC", RpcTarget::All, true, {}}});
-    h.sendMessages(1, {RemoteCall{43, "HitDestroy", RpcTarget::All, true, {}}});
-    h.sendMessages(2, {LeaveRoom{}});
+    h.sendMessages(1, {RemoteCall{43, "Shake", RpcTarget::All, true, {}}});
+    h.sendMessages(2, bLeaves);
+    h.connect(3, "Late");
+    h.sendMessages(3, {JoinRoom{"CITY"}});
+    std::vector<std::string> methods;
+    for (const auto& call : h.receivedOf<RemoteCallEvent>(3)) methods.push_back(call.method);
+    return methods;
+}
+
+TEST(Defences, AnHonestLeaversSceneCallsStayForLateJoinersAndThoseOnItsObjectsGo) {
+    ServerHarness h;
+    EXPECT_EQ(replayedAfterBLeaves(h, {LeaveRoom{}}), (std::vector<std::string>{"HitDestroy", "Shake"}))
+        << "a house B wrecked stays wrecked for those who come later";
+}
+
+TEST(Defences, AnOffendersBufferedCallsGoWithIt) {
+    ServerSettings s;
+    s.offenceLimit = 3;
+    ServerHarness h(s);
+    h.roomOfTwo();
+    h.sendMessages(1, {Instantiate{1000001, 1, "CatMeal", {}, {}, 0}});
+    h.sendMessages(2, {RemoteCall{42, "Junk", RpcTarget::All, true, {}}});
+    h.sendMessages(1, {RemoteCall{43, "Shake", RpcTarget::All, true, {}}});
+    for (int i = 0; i < 40 && !h.disconnected.count(2); ++i) h.sendMessages(2, {Destroy{1000001}});
+    ASSERT_TRUE(h.disconnected.count(2)) << "refused destroys cut B off";
     h.connect(3, "Late");
     h.sendMessages(3, {JoinRoom{"CITY"}});
     auto replayed = h.receivedOf<RemoteCallEvent>(3);
-    ASSERT_EQ(replayed.size(), 1u) << "the scene-view call left with its sender too";
-    EXPECT_EQ(replayed[0].method, "HitDestroy");
+    ASSERT_EQ(replayed.size(), 1u);
+    EXPECT_EQ(replayed[0].method, "Shake");
+}
+
+TEST(Defences, AFullBufferMakesRoomFromPlayersWhoLeftBeforeRefusingAnyoneHere) {
+    ServerSettings s;
+    s.maxBufferedCallsPerRoom = 4;
+    s.maxBufferedCallsPerPlayer = 4;
+    ServerHarness h(s);
+    h.roomOfTwo();
+    for (int i = 0; i < 4; ++i) h.sendMessages(2, {RemoteCall{42, "Junk", RpcTarget::All, true, {}}});
+    h.sendMessages(2, {LeaveRoom{}});
+    for (int i = 0; i < 3; ++i) h.sendMessages(1, {RemoteCall{43, "Shake", RpcTarget::All, true, {}}});
+    h.connect(3, "Late");
+    h.sendMessages(3, {JoinRoom{"CITY"}});
+    std::vector<std::string> methods;
+    for (const auto& call : h.receivedOf<RemoteCallEvent>(3)) methods.push_back(call.method);
+    EXPECT_EQ(methods, (std::vector<std::string>{"Junk", "Shake", "Shake", "Shake"}))
+        << "the oldest calls of the player who left gave way, in order";
 }
 
 TEST(Defences, PersistentOffendersAreCutOffWhileHonestRatesAreNot) {

@@ -154,6 +154,23 @@ TEST_F(WorldRoomTest, ALateJoinerFindsTheFallenBuildingGone) {
     EXPECT_EQ(c.reward(), 0) << "a building that fell before is not paid again";
 }
 
+TEST_F(WorldRoomTest, ABuildingStaysFallenForLateJoinersAfterItsWreckerHasLeft) {
+    Game& a = join("A");
+    Ref<GameObject> houseA = a.house;
+    attackAt(a, kHouseAt);
+    a.building()->setEnabled(true);
+    stepUntil([&] { return !houseA; }, 5);
+    Game& b = join("B");  // keeps the room open
+    cluster.settle();
+    ASSERT_FALSE(b.house);
+    ASSERT_TRUE(a.client->room().session().leaveRoom());
+    cluster.settle();
+
+    Game& c = join("C");
+    cluster.settle();
+    EXPECT_FALSE(c.house) << "the wrecker's calls outlive its stay in the room";
+}
+
 TEST_F(WorldRoomTest, ACarIsKnockedOffAndExplodesEverywhereWithoutAReward) {
     Game& a = join("A");
     Game& b = join("B");

@@ -97,6 +97,15 @@ void Room::dropBufferedCallsOf(std::int32_t sender) {
     dropBufferedIf([&](const BufferedCall& c) { return c.sender == sender; });
 }
 
+bool Room::dropOldestCallOfDeparted() {
+    auto it = std::find_if(buffered_.begin(), buffered_.end(),
+                           [&](const BufferedCall& c) { return member(c.sender) == nullptr; });
+    if (it == buffered_.end()) return false;
+    if (--bufferedBy_[it->sender] == 0) bufferedBy_.erase(it->sender);
+    buffered_.erase(it);
+    return true;
+}
+
 template <class Pred>
 void Room::dropBufferedIf(Pred pred) {
     auto gone = std::stable_partition(buffered_.begin(), buffered_.end(), [&](const BufferedCall& c) { return !pred(c); });

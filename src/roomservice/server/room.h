@@ -92,8 +92,11 @@ public:
     void buffer(BufferedCall call);
     // The number the next buffered call gets.
     std::uint64_t nextBufferedSeq() const { return nextSeq_; }
-    // A leaving player's calls go with it.
+    // An offender's calls go with it when it is cut off.
     void dropBufferedCallsOf(std::int32_t sender);
+    // Makes room for one call by dropping the oldest call of a player who has
+    // left; false when every buffered call belongs to a player still here.
+    bool dropOldestCallOfDeparted();
 
 private:
     std::uint64_t id_;

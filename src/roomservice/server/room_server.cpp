@@ -525,7 +525,7 @@ void RoomServer::onRemoteCall(ClientSession& c, RemoteCall& m, double nowMs) {
             ++stats_.overLimit;
             offence(c, nowMs, settings_.overShareOffence);
             if (c.closed) return;
-        } else if (room.bufferedCount() >= settings_.maxBufferedCallsPerRoom) {
+        } else if (room.bufferedCount() >= settings_.maxBufferedCallsPerRoom && !room.dropOldestCallOfDeparted()) {
             ++stats_.overLimit;
         } else {
             room.buffer(BufferedCall{o ? o->viewId : m.viewId, c.actor, scratch_});
@@ -660,8 +660,10 @@ void RoomServer::leaveRoom(ClientSession& c, bool goodbye, double nowMs) {
 }
 
 void RoomServer::removeMember(Room& room, std::int32_t actor) {
+    // Calls on its objects go with them; those on scene views stay, because they
+    // tell late joiners what became of the town (a departed player's calls are
+    // the first to give way when the buffer is full).
     for (std::int32_t viewId : room.objectsOwnedBy(actor)) destroyObject(room, viewId);
-    room.dropBufferedCallsOf(actor);
     room.remove(actor);
     broadcast(room, PlayerLeft{actor});
     handOverMasterIfNeeded(room);
@@ -1017,8 +1019,12 @@ void RoomServer::refuse(ClientSession& c, double nowMs) {
 
 void RoomServer::close(ClientSession& c, FailureCode code, const std::string& message, double nowMs) {
     if (c.closed) return;
-    // Cut off clients leave at once: no time-to-live for them.
-    if (c.stage == Stage::InRoom) leaveRoom(c, true, nowMs);
+    // Cut off clients leave at once: no time-to-live for them, and an
+    // offender's buffered calls go with it.
+    if (c.stage == Stage::InRoom) {
+        if (code == FailureCode::Misbehaving) c.room->dropBufferedCallsOf(c.actor);
+        leaveRoom(c, true, nowMs);
+    }
     Lobby* lobby = c.lobby;
     if (lobby) {
         lobby->stopBrowsing(&c);
