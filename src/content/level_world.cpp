@@ -21,6 +21,7 @@
 #include "platform/media/mesh_renderer.h"
 #include "platform/media/particle_emitter.h"
 #include "platform/media/particle_system.h"
+#include "platform/net/network_view.h"
 #include "platform/physics/box_collider.h"
 #include "platform/physics/capsule_collider.h"
 #include "platform/physics/rigidbody.h"
@@ -103,6 +104,7 @@ void buildHouse(Scene& s, const HouseLot& lot, int i) {
     walls.transform().setLocalPosition({});
     box(walls, size);
     house.addComponent<AudioSource>();
+    house.addComponent<NetworkView>().sceneViewId = kFirstHouseViewId + i;
     auto& d = house.addComponent<Destrukce_domu>();
     d.zivotnost = lot.life;
     d.zvuky = {synth::hit("crack1", 11), synth::hit("crack2", 12)};
@@ -137,6 +139,7 @@ void buildCar(Scene& s, const LevelLayout& level, const CarLayout& c, int i) {
     blast.addComponent<ParticleSystem>().settings = explosionSmoke();
     blast.addComponent<ExplosionDamage>();
 
+    car.addComponent<NetworkView>().sceneViewId = kFirstCarViewId + i;
     auto& e = car.addComponent<explozeAuta>();
     e.zivotnost = c.life;
     e.exploze = blast;

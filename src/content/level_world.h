@@ -13,6 +13,11 @@ namespace st {
 
 class Engine;
 
+// The houses' and cars' network views, numbered from these in layout order,
+// so a house wrecked or a car blown up on one client of a room goes for all.
+inline constexpr int kFirstHouseViewId = 100000;
+inline constexpr int kFirstCarViewId = 200000;
+
 std::vector<SceneStep> levelWorldSteps(std::shared_ptr<const LevelLayout> layout);
 // The explosion and dust under "Prefabs/Effects/…".
 void registerLevelWorldTemplates(Engine& engine);
