@@ -1,10 +1,13 @@
-// spidertown-bot: a load of room-service clients; prints one JSON line.
+// spidertown-bot: a load of room-service clients, or with --play bot
+// players of the real game; prints one JSON line.
 #include <CLI/CLI.hpp>
 
 #include <charconv>
+#include <csignal>
 #include <iostream>
 
 #include "load_client.h"
+#include "play_mode.h"
 
 namespace {
 
@@ -12,10 +15,16 @@ constexpr int kExitBadArguments = 2;
 constexpr int kExitUnreachable = 3;
 constexpr int kExitIncomplete = 4;
 constexpr const char* kExitCodes =
-    "Exit codes: 0 every client got into its room and the load ran; 2 bad command line; 3 the room service did not "
-    "answer; 4 the load ran, but not every client got into its room.";
+    "Exit codes: 0 every client got into its room and the load ran (with --play: every bot got into a room and "
+    "played); 2 bad command line; 3 the room service did not answer; 4 the load ran, but not every client got into "
+    "its room.";
 // Each client costs the load a few kilobytes and its share of a thread.
 constexpr int kMaxClients = 40000;
+// Each bot player is a whole game client: some megabytes and a share of a core.
+constexpr int kMaxPlayers = 256;
+
+volatile std::sig_atomic_t stopRequested = 0;
+extern "C" void onSignal(int) { stopRequested = 1; }
 
 // "HOST:PORT" with a port from 1 to 65535.
 bool splitServer(const std::string& text, std::string& host, std::uint16_t& port) {
@@ -74,7 +83,33 @@ int main(int argc, char** argv) {
         ->capture_default_str();
     app.add_option("--bad-port-base", o.badPortBase, "first of those ports (one for each 40 such players)")
         ->check(CLI::Range(1024, 65000));
-    app.add_flag("--bare", o.bare, "talk to the bare ENet relay used as the benchmark's floor");
+    auto* bare = app.add_flag("--bare", o.bare, "talk to the bare ENet relay used as the benchmark's floor");
+
+    st::PlayOptions play;
+    auto* playing = app.add_option("--play", play.players,
+                                   "instead of the load: bot players of the real game, each a game client of its own "
+                                   "(without --server, against the service inside this process or the game's)")
+                        ->check(CLI::Range(1, kMaxPlayers));
+    app.add_option("--room", play.room, "with --play: the room to join, made if there is none (default: any room)")
+        ->needs(playing);
+    app.add_option("--level", play.level, "with --play: the town of rooms the bots make")->needs(playing)->capture_default_str();
+    app.add_option("--round-seconds", play.roundSeconds, "with --play: the round length of rooms the bots make")
+        ->check(CLI::Range(10, 3600))
+        ->needs(playing)
+        ->capture_default_str();
+    app.add_option("--seed", play.seed, "with --play: the first bot's seed; the others count on from it")
+        ->needs(playing)
+        ->capture_default_str();
+    app.add_option("--fps", play.framesPerSecond, "with --play: frames a second of every bot")
+        ->check(CLI::Range(1.0, 240.0))
+        ->needs(playing)
+        ->capture_default_str();
+    app.add_flag("--hunt", play.hunt, "with --play: every bot goes after the other spiders wherever they are")->needs(playing);
+    for (const char* loadOnly : {"--rooms", "--players-per-room", "--rate", "--warmup", "--drain", "--threads",
+                                 "--processes", "--call-interval", "--connect-timeout", "--player-ttl-ms", "--bad-seat",
+                                 "--bad-port-base"})
+        playing->excludes(app.get_option(loadOnly));
+    playing->excludes(bare);
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
@@ -86,6 +121,33 @@ int main(int argc, char** argv) {
     if (!splitServer(server, o.host, o.port)) {
         std::cerr << "spidertown-bot: --server wants HOST:PORT with a port from 1 to 65535, not '" << server << "'\n";
         return kExitBadArguments;
+    }
+    if (*playing) {
+        if (app.count("--server")) {
+            play.service.serverAddress = o.host;
+            play.service.port = o.port;
+        }
+        play.seconds = o.seconds;
+        play.onProgress = [](int inRooms, int players) {
+            std::cerr << "spidertown-bot: " << inRooms << " of " << players << " bots in rooms" << std::endl;
+        };
+        std::signal(SIGINT, onSignal);
+        std::signal(SIGTERM, onSignal);
+        const st::PlayReport report = st::runPlay(play, stopRequested);
+        if (report.unreachable()) {
+            std::cerr << "spidertown-bot: cannot reach the room service"
+                      << (play.service.serverAddress.empty() ? std::string(" inside this process")
+                                                             : " at " + server)
+                      << "\n";
+            return kExitUnreachable;
+        }
+        std::cout << report.json() << std::endl;
+        if (report.inRooms() < play.players) {
+            std::cerr << "spidertown-bot: only " << report.inRooms() << " of " << play.players
+                      << " bots got into a room\n";
+            return kExitIncomplete;
+        }
+        return 0;
     }
     if (static_cast<long>(o.rooms) * o.playersPerRoom > kMaxClients) {
         std::cerr << "spidertown-bot: " << o.rooms << " rooms of " << o.playersPerRoom << " players are "

@@ -34,6 +34,8 @@ const std::vector<LayerRule>& table() {
         {"src/multiplayer/room", kGameBase},
         {"src/multiplayer/player", plus(kGameBase, {"src/multiplayer/room"})},
         {"src/content", plus(kGameBase, {"src/frontend", "src/monetization", "src/multiplayer"})},
+        // Bot players drive whole game clients: the game's scenes and its room.
+        {"src/bots", plus(kGameBase, {"src/multiplayer", "src/content"})},
         // The programs pick the backends and may reach everything.
         {"apps", {"src"}},
     };

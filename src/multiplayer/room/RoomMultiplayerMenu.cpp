@@ -2,6 +2,7 @@
 
 #include "core/keys/preference_keys.h"
 #include "multiplayer/room/in_language.h"
+#include "multiplayer/room/room_bots.h"
 #include "multiplayer/room/room_properties.h"
 #include "multiplayer/room/round_texts.h"
 #include "platform/engine/engine.h"
@@ -405,6 +406,7 @@ namespace {
 constexpr Color kListTint{1, 1, 1, 0.7f};
 constexpr Color kRowsTint{1, 1, 1, 0.8f};
 constexpr Color kPlayerListTint{0, 20, 0, 0.6f};
+const std::array<std::string, 4> kFillWithBots{"FILL WITH BOTS", "ДОБАВИТЬ БОТОВ", "AÑADIR BOTS", "ADICIONAR BOTS"};
 
 std::string teamOf(const RoomPlayer& p) {
     return propertyString(p.properties(), room::kTeamName).value_or("");
@@ -513,7 +515,15 @@ void RoomMultiplayerMenu::MainMenu(int windowID) {
     gui.space(10);
     gui.beginHorizontal();
     gui.setColor(Color::white());
-    gui.space(205);
+    // Left of the buttons, where the game runs bots: a press fills the room with them.
+    if (RoomBots* bots = engine().findSystem<RoomBots>()) {
+        gui.setEnabled(bots->placesToFill() > 0);
+        if (gui.button(room::inLanguage(kFillWithBots, lang), guiSKin1, {layout::width(200), layout::height(35)})) bots->fill();
+        gui.setEnabled(true);
+        gui.space(5);
+    } else {
+        gui.space(205);
+    }
     gui.beginVertical();
     if (gameMode == room::kTwoTeams) {
         for (const AllTeams* team : {&team_1, &team_2}) {

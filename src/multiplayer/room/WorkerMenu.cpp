@@ -75,16 +75,19 @@ void WorkerMenu::chooseMap(int index) {
     indexCheckboxu = index;
 }
 
-RoomOptions WorkerMenu::roomOptions() const {
+RoomOptions lobbyRoomOptions(const std::string& mapName) {
     RoomOptions o;
     o.maxPlayers = kRoomPlayers;
     o.playerTtlMs = kPlayerTtlMs;
-    o.properties = {
-        {room::kMapName, NetValue(mapHasLevel() ? poleNAzvuLevelu[indexCheckboxu] : std::string())},
-        {room::kRoundDuration, NetValue(kRoundSeconds)},
-        {room::kGameMode, NetValue(room::kFreeForAll)}};
+    o.properties = {{room::kMapName, NetValue(mapName)},
+                    {room::kRoundDuration, NetValue(kRoundSeconds)},
+                    {room::kGameMode, NetValue(room::kFreeForAll)}};
     o.listedProperties = {room::kMapName};
     return o;
+}
+
+RoomOptions WorkerMenu::roomOptions() const {
+    return lobbyRoomOptions(mapHasLevel() ? poleNAzvuLevelu[indexCheckboxu] : std::string());
 }
 
 void WorkerMenu::showLoading(bool on) {

@@ -21,6 +21,9 @@ namespace st {
 class GameObject;
 class Sprite;
 
+// The options of a room the lobby creates for the level scene `mapName`.
+RoomOptions lobbyRoomOptions(const std::string& mapName);
+
 class WorkerMenu : public NetworkBehaviour {
 public:
     WorkerMenu();
