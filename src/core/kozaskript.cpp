@@ -161,6 +161,12 @@ void kozaskript::bekot() {
 }
 
 void kozaskript::pauza() {
+    // A room's game cannot stop for one player: its round runs on the shared
+    // clock. The room's own menu opens instead; time and advertisements stay.
+    if (inRoom()) {
+        if (GameObject* room = engine().findWithTag("Room")) room->sendMessageUpwards("pausezovat");
+        return;
+    }
     if (reklama2) {
         if (Reklamy) Reklamy->showInterstitialAd();
         reklama2 = false;
@@ -176,6 +182,8 @@ void kozaskript::pauza() {
     }
     pauzaBool = !pauzaBool;
 }
+
+bool kozaskript::inRoom() const { return gameObject().getComponentInParent<NetworkView>() != nullptr; }
 
 void kozaskript::tomenu() { engine().loadScene("menu"); }
 

@@ -102,7 +102,8 @@ private:
     void showInPlayItems(bool on);
     void setJoystickSpeed(float speed);
     float joystickDeflection() const;
-    bool singlePlayer() const;
+    // A player's creature in an online room (a networked object), not a level's.
+    bool inRoom() const;
     void eatFood(GameObject& food);
     void placeCopy(const TemplateRef& templ, Vec3 at);
 

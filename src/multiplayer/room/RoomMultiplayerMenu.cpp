@@ -65,6 +65,8 @@ std::string RoomMultiplayerMenu::ownTeam() const {
 void RoomMultiplayerMenu::awake() {
     onMessage("DestroyZradlo",
               [this](const MessageArgs& a) { DestroyZradlo(messageArg<GameObject*>(a, 0)); });
+    // The spider's own pause key (Escape, the back key) opens this menu in a room.
+    onMessage("pausezovat", [this](const MessageArgs&) { pausezovat(); });
     if (NetworkView* view = networkView())
         view->addRpc("DestroyZradloByMaster", this, &RoomMultiplayerMenu::DestroyZradloByMaster);
     if (!multiplayer()) return;
