@@ -55,6 +55,47 @@ TEST(LevelFiles, EveryShippedFileLoadsAsAPlayableTown) {
     EXPECT_EQ(readLevelFile(kLevels / "sp2.json").title, "MILITARY BASE");
 }
 
+// Whether a kill volume reaches over the ground inside the town's edges,
+// where the walls stand: nothing there may vanish, and a spider pressed
+// against a wall must not fall to its death.
+bool reachesIntoTown(const LevelLayout& level, const KillVolume& k) {
+    const Vec3 low = k.center - k.size * 0.5f, high = k.center + k.size * 0.5f;
+    const float x = level.ground.width / 2, z = level.ground.depth / 2;
+    return low.x < x && high.x > -x && low.z < z && high.z > -z && high.y > 0;
+}
+
+TEST(LevelFiles, NoKillVolumeReachesIntoTheTown) {
+    LevelLayout town;
+    town.ground.width = 190;
+    town.ground.depth = 150;
+    struct Case {
+        const char* where;
+        KillVolume volume;
+        bool reaches;
+    };
+    const Case cases[] = {
+        {"beyond the east edge", {{100, 0, 0}, {4, 40, 200}}, false},
+        {"over the east wall", {{95, 0, 0}, {4, 40, 200}}, true},
+        {"beyond the north edge", {{0, 0, 77}, {200, 40, 4}}, false},
+        {"just over the north edge", {{0, 0, 76}, {200, 40, 4}}, true},
+        {"under the ground", {{0, -30, 0}, {400, 10, 400}}, false},
+        {"a pit in the middle", {{10, 0, 10}, {2, 2, 2}}, true},
+    };
+    for (const Case& c : cases) EXPECT_EQ(reachesIntoTown(town, c.volume), c.reaches) << c.where;
+
+    int files = 0;
+    for (const fs::directory_entry& entry : fs::directory_iterator(kLevels)) {
+        if (entry.path().extension() != ".json") continue;
+        ++files;
+        const LevelLayout level = readLevelFile(entry.path());
+        for (const KillVolume& k : level.killVolumes)
+            EXPECT_FALSE(reachesIntoTown(level, k))
+                << entry.path().filename() << ": the volume at (" << k.center.x << ", " << k.center.y << ", "
+                << k.center.z << ") sized (" << k.size.x << ", " << k.size.y << ", " << k.size.z << ")";
+    }
+    EXPECT_GE(files, static_cast<int>(std::size(kTownFiles))) << "every level file was looked at";
+}
+
 TEST(LevelFiles, ReadsEveryKindOfField) {
     const std::string text = R"({
       "title": "TEST TOWN", "sky": [0.1, 0.2, 0.3],
