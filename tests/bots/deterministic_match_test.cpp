@@ -21,7 +21,7 @@ namespace {
 
 // The match as it plays today. A change to the game's logic (or to the bots)
 // that alters play changes it: see the failure message.
-constexpr const char* kMatchHash = "1a6de0bb349832e1";
+constexpr const char* kMatchHash = "cc59fadc1967d328";
 
 constexpr int kRoundSeconds = 30;
 constexpr const char* kPlayers[] = {"Anna", "Bert", "Cleo", "Dan"};

@@ -51,6 +51,14 @@ void PlayerNetworkController::awake() {
         removeAll(engine(), remoteScriptsToDeactivate);
         gameObject().setTag("Remote");
         if (lookTarget && !lookTarget->activeSelf()) lookTarget->setActive(true);
+        // Until the owner's first update the copy holds the pose it was made
+        // with, rather than sinking toward a place below the town.
+        correctPlayerPos = transform().position();
+        correctPlayerRot = transform().rotation();
+        if (lookTarget) {
+            lookTargetPos = lookTarget->transform().position();
+            lookTargetRot = lookTarget->transform().rotation();
+        }
     }
     if (GameObject* network = engine().findWithTag(room::kNetworkTag)) rmm = network->getComponent<RoomMultiplayerMenu>();
     if (NetworkView* view = networkView()) view->addRpc("SyncWeaponsRPC", this, &PlayerNetworkController::SyncWeaponsRPC);

@@ -40,7 +40,7 @@ public:
     std::vector<Ref<Component>> localScriptsToDeactivate;
     bool strileni = false;
     bool playerIsOurs = false;
-    Vec3 correctPlayerPos{0, -100, 0};
+    Vec3 correctPlayerPos{0, -100, 0};  // a remote copy starts from the pose it was made with
     Quat correctPlayerRot{};
     std::string PlayerName;
     Vec3 lookTargetPos{};

@@ -65,7 +65,11 @@ void prenosinfa::awake() {
         view->addRpc("SkateRPC", this, &prenosinfa::SkateRPC);
         view->addRpc("SkateRPCZesednout", this, &prenosinfa::SkateRPCZesednout);
     }
-    if (!isMine()) startRoutine("UpdateData", UpdateData());
+    if (!isMine()) {
+        // Where the creature was made, until the owner says otherwise.
+        if (player) position = player->transform().position();
+        startRoutine("UpdateData", UpdateData());
+    }
 }
 
 void prenosinfa::start() {
@@ -112,6 +116,8 @@ void prenosinfa::onStreamStep(NetStream& stream) {
     Quat turned;
     if (!stream.read(skinnn) || !stream.read(hatt) || !stream.read(position)) return;
     if (stream.read(turned)) rotation = turned;
+    if (!heardFromOwner_ && player) takeFirstPose(player->transform(), position, rotation);
+    heardFromOwner_ = true;
 }
 
 // --- points ---

@@ -44,7 +44,7 @@ public:
     Ref<GameObject> miska;     // the bowl shown while eating
     std::vector<Ref<Label>> casLabel;  // 0: countdown; 1: hunger message; 2: the word for food
     FontPtr ruskyFont;
-    Vec3 position{};  // the origin until the owner's first update
+    Vec3 position{};  // where it was made, until the owner's first update
     std::optional<Quat> rotation;
     float smoothing = 10;
     double cas = 0;  // game time of the last hunger tick
@@ -97,6 +97,7 @@ private:
     // What the stick could do before the wait froze it.
     float forwardSpeedBeforeWait_ = 0;
     float turningSpeedBeforeWait_ = 0;
+    bool heardFromOwner_ = false;
 };
 
 }  // namespace st

@@ -20,4 +20,8 @@ void glideToward(Transform& t, Vec3 position, const Quat* rotation, float f) {
     if (rotation) t.setRotation(nlerpShorter(t.rotation(), *rotation, f));
 }
 
+void takeFirstPose(Transform& t, Vec3 position, const std::optional<Quat>& rotation) {
+    glideToward(t, position, rotation ? &*rotation : nullptr, 1);
+}
+
 }  // namespace st

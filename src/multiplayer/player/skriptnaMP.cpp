@@ -12,6 +12,8 @@ void skriptnaMP::awake() {
     for (int i = 0; i < 3; ++i)
         if (obj[i]) obj[i]->setActive(false);
     kozaskript->setEnabled(false);
+    // Where the creature was made, until the owner says otherwise.
+    if (player) position = player->transform().position();
     startRoutine("UpdateData", UpdateData());
 }
 
@@ -26,9 +28,11 @@ void skriptnaMP::onStreamStep(NetStream& stream) {
     Quat turned;
     bool moving = false, attacking = false;
     if (!stream.read(position)) return;
-    if (!stream.read(turned)) return;
-    rotation = turned;
-    if (!stream.read(moving)) return;
+    const bool turnedRead = stream.read(turned);
+    if (turnedRead) rotation = turned;
+    if (!heardFromOwner_ && player) takeFirstPose(player->transform(), position, rotation);
+    heardFromOwner_ = true;
+    if (!turnedRead || !stream.read(moving)) return;
     anim->setBool("run", moving);
     if (!stream.read(attacking)) return;
     anim->setBool("attack", attacking);

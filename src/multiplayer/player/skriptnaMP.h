@@ -22,7 +22,7 @@ public:
     std::vector<Ref<GameObject>> obj;  // 0, 1, 2: switched off on other players' copies
     Ref<Animator> anim;
     Ref<GameObject> player;  // the moving part whose pose is streamed
-    Vec3 position{};         // the origin until the owner's first update
+    Vec3 position{};         // where it was made, until the owner's first update
     std::optional<Quat> rotation;
     float smoothing = 10;
 
@@ -31,6 +31,8 @@ public:
 
 private:
     Routine UpdateData();
+
+    bool heardFromOwner_ = false;
 };
 
 }  // namespace st

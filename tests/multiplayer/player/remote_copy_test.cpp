@@ -159,5 +159,38 @@ TEST_F(RemoteCopy, FollowsTheOwnersCreatureAndItsRunningFlag) {
     EXPECT_FALSE(remote.getComponent<Animator>()->getBool("run"));
 }
 
+// Before the owner's first update a new copy has nothing better than the
+// pose it was made with: it stays there, in either mode.
+class NewCopy : public PlayerRoom, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(NewCopy, StaysWhereItWasMadeUntilTheOwnersFirstUpdate) {
+    ClusterGame& a = enter("A", GetParam());
+    ClusterGame& b = enter("B", GetParam());
+    manager(a)->joinTeam(room::kTeamA, room::kTeamA);
+    ASSERT_TRUE(cluster.stepUntil([&] { return copyOf(b, a) != nullptr; }, 2));
+    b.room().setMessageQueueRunning(false);
+    GameObject& copy = *copyOf(b, a);
+    ASSERT_TRUE(copy.getComponent<PlayerNetworkController>()->PlayerName.empty()) << "nothing from the owner yet";
+    Transform& creature = creatureOf(b, a).transform();
+    const Vec3 madeAt = copy.transform().position(), creatureMadeAt = creature.position();
+    const Quat madeTurned = copy.transform().rotation();
+
+    cluster.runSeconds(0.5);
+    EXPECT_LT(distance(copy.transform().position(), madeAt), 1e-4f);
+    EXPECT_LT(angleBetween(copy.transform().rotation(), madeTurned), 0.01f);
+    EXPECT_LT(distance(creature.position(), creatureMadeAt), 1e-4f);
+
+    // The owner's first update puts it where the owner's spider is at once:
+    // in free-for-all that is a spawn point far from where it was made.
+    b.room().setMessageQueueRunning(true);
+    const Vec3 ownerAt = creatureOf(a, a).transform().position();
+    EXPECT_TRUE(cluster.stepUntil([&] { return distance(creature.position(), ownerAt) < 1e-3f; }, 0.25));
+}
+
+INSTANTIATE_TEST_SUITE_P(BothModes, NewCopy, ::testing::Values(room::kFreeForAll, room::kTwoTeams),
+                         [](const auto& info) {
+                             return std::string(info.param) == room::kTwoTeams ? "TwoTeams" : "FreeForAll";
+                         });
+
 }  // namespace
 }  // namespace st::test
