@@ -23,6 +23,7 @@
 #include "multiplayer/room/RoomMultiplayerMenu.h"
 #include "multiplayer/room/room_properties.h"
 #include "platform/engine/engine.h"
+#include "platform/net/network_view.h"
 #include "platform/net/room_client.h"
 
 extern char** environ;
@@ -32,6 +33,9 @@ namespace {
 
 // Room enough for joining and a kill on a busy machine.
 constexpr int kRoundSeconds = 30;
+// How long a step may take on a loaded machine or under a sanitizer before
+// the test gives up on it; waits end as soon as their condition holds.
+constexpr double kPatience = 60;
 
 // spidertown-roomd on a port it picks, read from the line it prints at start.
 class RoomService {
@@ -79,8 +83,17 @@ struct Client {
     RoomMultiplayerMenu* manager() const { return findRoomManager(*engine); }
     GameObject* creature() const {
         RoomMultiplayerMenu* m = manager();
-        GameObject* p = m ? m->Player.get() : nullptr;
-        auto* k = p ? p->getComponentInChildren<kozaskript>(true) : nullptr;
+        return m ? creatureOf(m->Player.get()) : nullptr;
+    }
+    // `other`'s spider as this client shows it, or null.
+    GameObject* copyOf(const Client& other) const {
+        const std::int32_t actor = other.room->localPlayer().actorNumber();
+        for (PlayerDamage* d : engine->findObjectsOfType<PlayerDamage>())
+            if (NetworkView* v = d->networkView(); v && v->ownerActor() == actor) return creatureOf(&d->gameObject());
+        return nullptr;
+    }
+    static GameObject* creatureOf(GameObject* player) {
+        auto* k = player ? player->getComponentInChildren<kozaskript>(true) : nullptr;
         return k ? &k->gameObject() : nullptr;
     }
 };
@@ -120,9 +133,6 @@ protected:
         }
         return done();
     }
-    void runFor(double seconds) {
-        runUntil([] { return false; }, seconds);
-    }
 
     // The list a client shows: each player's name, "Kills" and "Deaths", in its order.
     static std::vector<std::tuple<std::string, int, int>> list(Client& c) {
@@ -139,9 +149,15 @@ protected:
 
 TEST_F(UdpRound, FourClientsPlayARoundWithAKillAndAgreeOnTheListsAtTheEnd) {
     ASSERT_GT(service.port(), 0) << "spidertown-roomd did not start";
-    Client& a = add("Anna", 0);
-    ASSERT_TRUE(a.room->connectUsingSettings("0.9"));
-    ASSERT_TRUE(runUntil([&] { return a.room->session().inLobby(); }, 10));
+    // Everyone waits in the lobby before the round's clock starts with the level.
+    for (auto [name, species] : {std::pair{"Anna", 0}, std::pair{"Bert", 1}, std::pair{"Cleo", 2},
+                                 std::pair{"Dan", 3}}) {
+        Client& c = add(name, species);
+        ASSERT_TRUE(c.room->connectUsingSettings("0.9")) << name;
+        ASSERT_TRUE(runUntil([&] { return c.room->session().inLobby(); }, kPatience)) << name;
+    }
+    Client& a = *clients[0];
+    Client& b = *clients[1];
     RoomOptions options;
     options.maxPlayers = 4;
     options.playerTtlMs = 5000;
@@ -149,21 +165,18 @@ TEST_F(UdpRound, FourClientsPlayARoundWithAKillAndAgreeOnTheListsAtTheEnd) {
                           {room::kRoundDuration, NetValue(kRoundSeconds)},
                           {room::kGameMode, NetValue(room::kFreeForAll)}};
     a.room->session().createRoom("UDP ROUND", options);
-    ASSERT_TRUE(runUntil([&] { return a.room->inRoom(); }, 10));
+    ASSERT_TRUE(runUntil([&] { return a.room->inRoom(); }, kPatience));
     a.room->loadLevel("Hra");
-    for (auto [name, species] : {std::pair{"Bert", 1}, std::pair{"Cleo", 2}, std::pair{"Dan", 3}}) {
-        Client& c = add(name, species);
-        c.room->connectUsingSettings("0.9");
-        ASSERT_TRUE(runUntil([&] { return c.room->session().inLobby(); }, 10)) << name;
-        c.room->session().joinRoom("UDP ROUND");
-    }
+    // The others join once the master's level has set the round's start.
+    ASSERT_TRUE(runUntil([&] { return a.manager() != nullptr; }, kPatience));
+    for (std::size_t i = 1; i < clients.size(); ++i) clients[i]->room->session().joinRoom("UDP ROUND");
     ASSERT_TRUE(runUntil(
         [&] {
             for (auto& c : clients)
                 if (!c->manager()) return false;
             return true;
         },
-        20));
+        kPatience));
     for (auto& c : clients) c->manager()->joinTeam(c->manager()->team_1.teamName, "battle");
     ASSERT_TRUE(runUntil(
         [&] {
@@ -171,23 +184,46 @@ TEST_F(UdpRound, FourClientsPlayARoundWithAKillAndAgreeOnTheListsAtTheEnd) {
                 if (c->engine->findObjectsOfType<PlayerDamage>().size() != 4) return false;
             return true;
         },
-        10))
+        kPatience))
         << "every client holds every player's spider";
 
-    // Anna's spider lunges at Bert's until he falls: three hits kill.
-    Client& b = *clients[1];
+    // Anna's spider lunges at Bert's until he falls: three hits kill. Each
+    // step waits for what it needs rather than for a fixed time, since a
+    // busy machine plays slower frames.
     const Vec3 start{-5, 1.05f, -10};
     kozaskript& spider = *a.creature()->getComponent<kozaskript>();
     auto bertsDeaths = [&] { return propertyInt(b.room->localPlayer().properties(), room::kDeaths).value_or(0); };
-    for (int attack = 0; attack < 5 && bertsDeaths() == 0 && b.creature(); ++attack) {
-        b.creature()->transform().setPosition(start + Vec3{0, 0, 4});
+    auto bertsHealth = [&] {
+        GameObject* own = b.manager()->Player.get();
+        return own ? own->getComponent<PlayerDamage>()->currentHp : 0.0f;
+    };
+    // One client's spider as another shows it has caught up with its owner.
+    auto caughtUp = [&](Client& viewer, Client& owner) {
+        return runUntil(
+            [&] {
+                GameObject* copy = viewer.copyOf(owner);
+                GameObject* own = owner.creature();
+                return copy && own && distance(copy->transform().position(), own->transform().position()) < 0.05f;
+            },
+            kPatience);
+    };
+    for (int attack = 0; attack < 8 && bertsDeaths() == 0; ++attack) {
+        ASSERT_TRUE(runUntil([&] { return b.creature() != nullptr; }, kPatience)) << "Bert's spider is in play";
+        // Anna first: her spider on Bert's screen, gliding back from her last
+        // lunge, would push his out of place.
         a.creature()->transform().setPosition(start);
         a.creature()->transform().setRotation(Quat::identity());
-        runFor(0.6);  // Bert's copy on Anna's client follows his stream
+        ASSERT_TRUE(caughtUp(b, a)) << "Anna's spider on Bert's screen stands where hers does";
+        b.creature()->transform().setPosition(start + Vec3{0, 0, 4});
+        ASSERT_TRUE(caughtUp(a, b)) << "Bert's spider on Anna's screen stands where his does";
+        const float healthBefore = bertsHealth();
         spider.attack();
-        runFor(spider.dobaUtoku + 0.3);
+        ASSERT_TRUE(runUntil([&] { return !spider.attackk; }, kPatience)) << "the attack ends";
+        // A hit reaches Bert's client through the room service.
+        runUntil([&] { return bertsHealth() < healthBefore || bertsDeaths() > 0; }, 3);
     }
     ASSERT_EQ(bertsDeaths(), 1) << "Bert was killed";
+    ASSERT_FALSE(a.manager()->roundEnded) << "the round ended before the kill: a longer round is needed here";
 
     ASSERT_TRUE(runUntil(
         [&] {
@@ -195,30 +231,29 @@ TEST_F(UdpRound, FourClientsPlayARoundWithAKillAndAgreeOnTheListsAtTheEnd) {
                 if (!c->manager()->roundEnded) return false;
             return true;
         },
-        kRoundSeconds + 10))
+        kRoundSeconds + kPatience))
         << "the round ends on every client";
     // The last property changes reach everyone well before the restart (5 s on) disconnects.
-    const auto expected = list(a);
-    ASSERT_EQ(expected.size(), 4u);
-    runUntil(
-        [&] {
-            for (auto& c : clients)
-                if (list(*c) != list(a)) return false;
-            return true;
-        },
-        3);
+    auto agree = [&] {
+        for (auto& c : clients)
+            if (list(*c) != list(a)) return false;
+        return true;
+    };
+    EXPECT_TRUE(runUntil(agree, 4)) << "the lists agree";
+    const auto shown = list(a);
+    ASSERT_EQ(shown.size(), 4u);
     // "Kills" is the score in free-for-all: the kill's point, or a combo total that replaced it.
-    for (const auto& [name, kills, deaths] : expected) {
+    for (const auto& [name, kills, deaths] : shown) {
         if (name == "Anna") {
             EXPECT_GE(kills, 1);
         }
         EXPECT_EQ(deaths, name == "Bert" ? 1 : 0) << name;
     }
     for (auto& c : clients) {
-        EXPECT_EQ(list(*c), expected) << c->room->localPlayer().name();
+        EXPECT_EQ(list(*c), shown) << c->room->localPlayer().name();
         EXPECT_EQ(c->manager()->finalText, a.manager()->finalText) << c->room->localPlayer().name();
     }
-    EXPECT_EQ(a.manager()->finalText, std::get<0>(expected.front()) + " is Winner... Restarting");
+    EXPECT_EQ(a.manager()->finalText, std::get<0>(shown.front()) + " is Winner... Restarting");
 }
 
 }  // namespace
