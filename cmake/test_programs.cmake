@@ -1,3 +1,11 @@
+# A target that builds the given programs and what they need, nothing else.
+function(spidertown_add_programs_target name)
+  add_custom_target(${name})
+  if(ARGN)
+    add_dependencies(${name} ${ARGN})
+  endif()
+endfunction()
+
 # A target that builds every test program and what the tests run (the apps
 # they start), and nothing else: the sanitizer builds need only these.
 function(spidertown_add_test_programs_target name)
@@ -16,10 +24,7 @@ function(spidertown_add_test_programs_target name)
       endif()
     endforeach()
   endforeach()
-  add_custom_target(${name})
-  if(programs)
-    add_dependencies(${name} ${programs})
-  endif()
+  spidertown_add_programs_target(${name} ${programs})
 endfunction()
 
 # The tests of parts that run threads of their own (ENet I/O threads, the
@@ -27,16 +32,14 @@ endfunction()
 # "threaded" and built by the target threaded_test_programs, which the
 # ThreadSanitizer run (make tsan) builds and runs alone.
 function(spidertown_discover_threaded_tests target)
-  gtest_discover_tests(${target} NO_PRETTY_VALUES PROPERTIES LABELS threaded ${ARGN})
+  cmake_parse_arguments(PARSE_ARGV 1 threaded "" "" "PROPERTIES")
+  gtest_discover_tests(${target} NO_PRETTY_VALUES PROPERTIES LABELS threaded ${threaded_PROPERTIES})
   set_property(GLOBAL APPEND PROPERTY SPIDERTOWN_THREADED_PROGRAMS ${target})
 endfunction()
 
 function(spidertown_add_threaded_programs_target name)
   get_property(programs GLOBAL PROPERTY SPIDERTOWN_THREADED_PROGRAMS)
-  add_custom_target(${name})
-  if(programs)
-    add_dependencies(${name} ${programs})
-  endif()
+  spidertown_add_programs_target(${name} ${programs})
 endfunction()
 
 # The tests of programs that open an OpenGL context (Mesa): discovered
