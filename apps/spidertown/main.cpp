@@ -5,6 +5,7 @@
 #include <iostream>
 
 #include "app_options.h"
+#include "bots/bot_host.h"
 #include "video_ads.h"
 #include "content/game_scenes.h"
 #include "platform/desktop/desktop_runtime.h"
@@ -81,6 +82,8 @@ int main(int argc, char** argv) {
         room.serverAddress = opt.server;
         if (opt.serverPort) room.port = opt.serverPort;
         engine.addSystem(std::make_unique<st::RoomClient>(engine, room));
+        // Bots of its own for a lone player in a room, offered in the room's pause menu.
+        engine.addSystem(std::make_unique<st::BotHost>(engine, room));
         st::app::installVideoAds(engine, !opt.noAds);
         st::registerGameScenes(engine);
         std::string scene = startScene(engine, opt.scene);

@@ -12,6 +12,12 @@ namespace {
 // Kept open so that a person can still join the room.
 constexpr int kPlacesForPeople = 1;
 
+// A player who dropped (a bot that left) keeps its place a while, but is not one who came.
+int activePlayers(const RoomClient& room) {
+    const auto players = room.players();
+    return static_cast<int>(std::count_if(players.begin(), players.end(), [](const RoomPlayer& p) { return !p.isInactive(); }));
+}
+
 }  // namespace
 
 BotHost::BotHost(Engine& game, RoomClientSettings service)
@@ -69,7 +75,7 @@ void BotHost::endFrame(Engine&) {
     if (!current) {
         // The game left its room: its bots go with it.
         for (auto& b : bots_) b->bot().leave();
-    } else if (static_cast<int>(room->players().size()) >= current->maxPlayers) {
+    } else if (activePlayers(*room) >= current->maxPlayers) {
         const bool oneLeaving = std::any_of(bots_.begin(), bots_.end(), [](const auto& b) { return b->bot().leaving(); });
         if (!oneLeaving) sendOneAway();
     }

@@ -110,7 +110,7 @@ void BotPlayer::onConnectionLost(DisconnectCause) {
 // ---------------------------------------------------------------- at play
 
 void BotPlayer::play(Engine& engine) {
-    const BotSight sight = lookAround(engine);
+    const BotSight sight = eyes_.look(engine);
     keepTally(engine, sight);
     BotOrders orders;
     if (leaving_) {

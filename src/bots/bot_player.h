@@ -91,6 +91,7 @@ private:
     Engine& engine_;
     RoomClient* room_;
     BotSettings settings_;
+    BotEyes eyes_;
     BotBrain brain_;
     BotTally tally_;
     KillFeedReader feed_;

@@ -23,13 +23,16 @@ namespace st {
 
 namespace {
 
+// How often the eyes look over the whole town, in real seconds.
+constexpr double kSurveySeconds = 0.25;
+
 float groundDistance(Vec3 a, Vec3 b) { return std::hypot(a.x - b.x, a.z - b.z); }
 
 // The widest trigger volume of the object, or its first collider: what a
 // spider must touch to wreck it.
-const Collider* reachVolume(const GameObject& o) {
-    const Collider* best = nullptr;
-    for (const Collider* c : o.getComponents<Collider>()) {
+Collider* reachVolume(const GameObject& o) {
+    Collider* best = nullptr;
+    for (Collider* c : o.getComponents<Collider>()) {
         if (!best || (c->isTrigger() && !best->isTrigger()) ||
             (c->isTrigger() == best->isTrigger() && c->bounds().extents.lengthSquared() > best->bounds().extents.lengthSquared()))
             best = c;
@@ -37,43 +40,8 @@ const Collider* reachVolume(const GameObject& o) {
     return best;
 }
 
-SeenThing seen(SeenThing::Kind kind, const GameObject& o, Vec3 from) {
-    SeenThing t;
-    t.kind = kind;
-    t.name = o.name();
-    t.position = o.transform().position();
-    const Collider* volume = reachVolume(o);
-    t.distance = groundDistance(from, volume ? volume->closestPointOnBounds(from) : t.position);
-    return t;
-}
-
-// Spiders of the other players still standing; in two-team play the game
-// shows name tags over team mates only, so those are left alone.
-void lookForPlayers(Engine& engine, Vec3 from, std::vector<SeenThing>& out) {
-    for (GameObject* root : engine.findAllWithTag("Remote")) {
-        auto* spider = root->getComponentInChildren<kozaskript>(true);
-        if (!spider || !spider->gameObject().activeInHierarchy()) continue;
-        if (auto* tag = root->getComponent<DrawPlayerName>(); tag && tag->enabled()) continue;
-        SeenThing t;
-        t.kind = SeenThing::Kind::Player;
-        t.name = root->name();
-        t.position = spider->transform().position();
-        t.distance = groundDistance(from, t.position);
-        out.push_back(std::move(t));
-    }
-}
-
-void lookForTown(Engine& engine, Vec3 from, std::vector<SeenThing>& out) {
-    for (Destrukce_domu* house : engine.findObjectsOfType<Destrukce_domu>()) {
-        // A falling house is as good as gone.
-        const bool falling = house->state == Destrukce_domu::HIT_DESTROY || house->state == Destrukce_domu::DESTROY;
-        if (house->gameObject().activeInHierarchy() && !falling)
-            out.push_back(seen(SeenThing::Kind::Building, house->gameObject(), from));
-    }
-    for (explozeAuta* car : engine.findObjectsOfType<explozeAuta>())
-        if (car->gameObject().activeInHierarchy() && !car->dead) out.push_back(seen(SeenThing::Kind::Car, car->gameObject(), from));
-    for (GameObject* food : engine.findAllWithTag("zradlo")) out.push_back(seen(SeenThing::Kind::Food, *food, from));
-    for (GameObject* snack : engine.findAllWithTag("multiItem")) out.push_back(seen(SeenThing::Kind::Snack, *snack, from));
+bool falling(const Destrukce_domu& house) {
+    return house.state == Destrukce_domu::HIT_DESTROY || house.state == Destrukce_domu::DESTROY;
 }
 
 // The pause menu's choice buttons the last GUI pass drew enabled.
@@ -93,7 +61,26 @@ std::vector<std::string> offeredSides(Engine& engine, const RoomMultiplayerMenu&
 
 }  // namespace
 
-BotSight lookAround(Engine& engine) {
+// The other players' spiders, the houses and cars still standing, food and
+// snacks, the kill volumes.
+void BotEyes::survey(Engine& engine) {
+    town_.clear();
+    for (GameObject* root : engine.findAllWithTag("Remote"))
+        if (auto* spider = root->getComponentInChildren<kozaskript>(true))
+            town_.push_back({SeenThing::Kind::Player, &spider->gameObject(), root, {}, {}, {},
+                             root->getComponent<DrawPlayerName>()});
+    for (Destrukce_domu* house : engine.findObjectsOfType<Destrukce_domu>())
+        town_.push_back({SeenThing::Kind::Building, &house->gameObject(), {}, reachVolume(house->gameObject()), house, {}, {}});
+    for (explozeAuta* car : engine.findObjectsOfType<explozeAuta>())
+        town_.push_back({SeenThing::Kind::Car, &car->gameObject(), {}, reachVolume(car->gameObject()), {}, car, {}});
+    for (GameObject* food : engine.findAllWithTag("zradlo"))
+        town_.push_back({SeenThing::Kind::Food, food, {}, reachVolume(*food), {}, {}, {}});
+    for (GameObject* snack : engine.findAllWithTag("multiItem"))
+        town_.push_back({SeenThing::Kind::Snack, snack, {}, reachVolume(*snack), {}, {}, {}});
+    killZones_ = killZones(engine);
+}
+
+BotSight BotEyes::look(Engine& engine) {
     BotSight sight;
     RoomClient* room = engine.findSystem<RoomClient>();
     RoomMultiplayerMenu* manager = findRoomManager(engine);
@@ -123,10 +110,31 @@ BotSight lookAround(Engine& engine) {
         sight.eating = extras->GUIzrani && extras->GUIzrani->activeSelf();
     }
 
-    lookForPlayers(engine, sight.position, sight.things);
-    lookForTown(engine, sight.position, sight.things);
-    sight.killZones = killZones(engine);
+    const double now = engine.time().unscaledTime;
+    if (now >= nextSurvey_ || surveyedScene_ != &engine.activeScene()) {
+        survey(engine);
+        nextSurvey_ = now + kSurveySeconds;
+        surveyedScene_ = &engine.activeScene();
+    }
+    for (const Known& k : town_) {
+        GameObject* o = k.object.get();
+        if (!o || !o->activeInHierarchy()) continue;  // gone, or a spider fallen
+        if (k.house && falling(*k.house)) continue;
+        if (k.car && k.car->dead) continue;
+        // In two-team play the game shows name tags over team mates only.
+        if (k.nameTag && k.nameTag->enabled()) continue;
+        SeenThing t;
+        t.kind = k.kind;
+        t.name = k.root ? k.root->name() : o->name();
+        t.position = o->transform().position();
+        const Collider* volume = k.volume.get();
+        t.distance = groundDistance(sight.position, volume ? volume->closestPointOnBounds(sight.position) : t.position);
+        sight.things.push_back(std::move(t));
+    }
+    sight.killZones = killZones_;
     return sight;
 }
+
+BotSight lookAround(Engine& engine) { return BotEyes().look(engine); }
 
 }  // namespace st

@@ -8,11 +8,17 @@
 #include <vector>
 
 #include "platform/engine/bounds.h"
+#include "platform/engine/handle.h"
 #include "platform/engine/math.h"
 
 namespace st {
 
+class Collider;
+class Destrukce_domu;
+class DrawPlayerName;
 class Engine;
+class GameObject;
+class explozeAuta;
 
 struct SeenThing {
     enum class Kind { Player, Building, Car, Food, Snack };
@@ -50,7 +56,33 @@ struct BotSight {
     std::vector<Bounds> killZones;  // boxes the spider must not enter
 };
 
-// Looks at the engine's active scene.
+// A bot's eyes: each look reads the game as it is, but the town (houses,
+// cars, food, kill volumes) is looked over in full only a few times a second,
+// as a player glances round; what was found is followed every frame.
+class BotEyes {
+public:
+    BotSight look(Engine& engine);
+
+private:
+    // A thing the last survey found.
+    struct Known {
+        SeenThing::Kind kind = SeenThing::Kind::Building;
+        Ref<GameObject> object;        // for a spider: the part that moves
+        Ref<GameObject> root;          // for a spider: its player's object, named after the player
+        Ref<Collider> volume;          // what touching it means; none: its centre
+        Ref<Destrukce_domu> house;     // a falling house is as good as gone
+        Ref<explozeAuta> car;          // and so is a car that blew up
+        Ref<DrawPlayerName> nameTag;   // shown over team mates only
+    };
+    void survey(Engine& engine);
+
+    std::vector<Known> town_;
+    std::vector<Bounds> killZones_;
+    double nextSurvey_ = -1;
+    const void* surveyedScene_ = nullptr;
+};
+
+// A look with fresh eyes.
 BotSight lookAround(Engine& engine);
 
 }  // namespace st
