@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "load_client.h"
+#include "process_cpu.h"
 
 extern char** environ;
 
@@ -38,21 +39,6 @@ constexpr double kMeasureSeconds = 10;
 constexpr double kBotFps = 60;
 // Bots that fall this far behind their frame rate mean the machine is full.
 constexpr double kLeastFpsShare = 0.9;
-
-double cpuSecondsOf(pid_t pid) {
-    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-    std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    const auto close = all.rfind(')');
-    if (close == std::string::npos) return 0;
-    std::istringstream fields(all.substr(close + 2));
-    std::string f;
-    double utime = 0, stime = 0;
-    for (int i = 3; i <= 15 && fields >> f; ++i) {
-        if (i == 14) utime = std::stod(f);
-        if (i == 15) stime = std::stod(f);
-    }
-    return (utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
-}
 
 pid_t spawn(const std::string& path, const std::vector<std::string>& args, int outFd) {
     std::vector<char*> argv{const_cast<char*>(path.c_str())};
@@ -105,7 +91,7 @@ public:
         if (lines_) std::fclose(lines_);
     }
     std::uint16_t port() const { return port_; }
-    double cpuSeconds() const { return cpuSecondsOf(pid_); }
+    double cpuSeconds() const { return processCpuSeconds(pid_); }
     // Messages a second it delivered, from its stats lines (one a second) between the two times.
     double deliveredPerSecond(Clock::time_point from, Clock::time_point to) const {
         std::lock_guard<std::mutex> lock(mutex_);
@@ -155,7 +141,7 @@ public:
         if (fd_ >= 0) close(fd_);
         unlink(path_.c_str());
     }
-    double cpuSeconds() const { return cpuSecondsOf(pid_); }
+    double cpuSeconds() const { return processCpuSeconds(pid_); }
     // Waits for its end; its JSON line, or null.
     nlohmann::json result() {
         int status = 0;

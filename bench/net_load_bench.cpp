@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "load_client.h"
+#include "process_cpu.h"
 
 namespace {
 
@@ -43,18 +44,7 @@ public:
         }
     }
     // User and system CPU seconds so far.
-    double cpuSeconds() const {
-        std::ifstream in("/proc/" + std::to_string(pid_) + "/stat");
-        std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        std::istringstream fields(all.substr(all.rfind(')') + 2));
-        std::string f;
-        double utime = 0, stime = 0;
-        for (int i = 3; i <= 15 && fields >> f; ++i) {
-            if (i == 14) utime = std::stod(f);
-            if (i == 15) stime = std::stod(f);
-        }
-        return (utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
-    }
+    double cpuSeconds() const { return processCpuSeconds(pid_); }
     double rssKiB() const {
         std::ifstream in("/proc/" + std::to_string(pid_) + "/status");
         std::string line;

@@ -35,8 +35,6 @@ BotPlayer::BotPlayer(Engine& engine, BotSettings settings)
     }
 }
 
-bool BotPlayer::inRoom() const { return room_ && room_->inRoom(); }
-
 void BotPlayer::endFrame(Engine& engine) {
     if (!room_) return;
     if (leaving_ && !room_->connected() && !room_->session().connecting()) gone_ = true;

@@ -70,7 +70,6 @@ public:
     bool leaving() const { return leaving_; }
     // Out of rooms for good: it left, or it was not to come back.
     bool gone() const { return gone_; }
-    bool inRoom() const;
 
     void endFrame(Engine& engine) override;
 
