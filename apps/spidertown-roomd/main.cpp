@@ -50,8 +50,6 @@ void logLine(const std::string& text) {
 int main(int argc, char** argv) {
     st::HostSettings host;
     st::ServerSettings service;
-    // A thousand rooms of four at 10 Hz keep one ENet thread busy: spread the traffic.
-    host.ioThreads = 4;
     int statsSeconds = 10;
     int port = host.port;
     int maxRooms = service.maxRoomsPerLobby;
@@ -67,14 +65,14 @@ int main(int argc, char** argv) {
     app.add_option("--max-clients", host.maxClients, "connections per I/O thread (ENet allows 4095)")
         ->check(CLI::Range(1, 4095))
         ->capture_default_str();
-    app.add_option("--tick-ms", host.tickMs, "milliseconds between two sends of gathered traffic")
-        ->check(CLI::Range(0.1, 100.0))
+    app.add_option("--tick-ms", host.tickMs, "least milliseconds between two rounds of the core, to gather traffic (0: as it comes)")
+        ->check(CLI::Range(0.0, 100.0))
         ->capture_default_str();
-    app.add_option("--io-threads", host.ioThreads, "threads carrying the UDP traffic (they share the port)")
+    app.add_option("--io-threads", host.ioThreads, "threads carrying the UDP traffic (they share the port); one is the cheapest up to about a thousand rooms of four, beyond that run several services with --redis")
         ->check(CLI::Range(1, 32))
         ->capture_default_str();
-    app.add_option("--io-interval-ms", host.ioIntervalMs, "milliseconds between two rounds of an I/O thread")
-        ->check(CLI::Range(0.05, 50.0))
+    app.add_option("--io-interval-ms", host.ioIntervalMs, "least milliseconds between two rounds of an I/O thread (0: as traffic comes)")
+        ->check(CLI::Range(0.0, 50.0))
         ->capture_default_str();
     app.add_option("--stats-interval", statsSeconds, "seconds between two stats lines")
         ->check(CLI::Range(1, 86400))

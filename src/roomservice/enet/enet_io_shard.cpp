@@ -100,10 +100,16 @@ std::uint16_t EnetIoShard::boundPort() const {
 
 void EnetIoShard::start(std::atomic<bool>& stopFlag, double (*clockMs)(), Wakeup& core) {
     stop_ = &stopFlag;
-    clock_ = clockMs;
-    core_ = &core;
+    attach(clockMs, core);
     thread_ = std::thread([this] { run(); });
 }
+
+void EnetIoShard::attach(double (*clockMs)(), Wakeup& core) {
+    clock_ = clockMs;
+    core_ = &core;
+}
+
+int EnetIoShard::socket() const { return static_cast<int>(host_->socket); }
 
 void EnetIoShard::run() {
     double lastRound = -1e300;
@@ -137,6 +143,11 @@ void EnetIoShard::fitPeerWindow() {
 }
 
 void EnetIoShard::service() {
+    receive();
+    send();
+}
+
+void EnetIoShard::receive() {
     ENetEvent event;
     // ENet stops reading at 256 datagrams, and at each connection or
     // disconnection; a round goes on until it has read all that waits.
@@ -155,6 +166,9 @@ void EnetIoShard::service() {
         pendingIn_.clear();
         core_->notify();
     }
+}
+
+void EnetIoShard::send() {
     deliverOutput();
     if (clock_() >= nextUpkeepMs_) {
         nextUpkeepMs_ = clock_() + kUpkeepMs;

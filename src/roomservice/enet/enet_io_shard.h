@@ -45,9 +45,9 @@ struct ShardOutput {
 struct ShardSettings {
     std::size_t maxPeers = 4095;
     int socketBufferBytes = 8 << 20;
-    // Under load, rounds are at least this far apart, so each one reads and
-    // sends many datagrams; a quiet shard sleeps until a datagram comes.
-    double intervalMs = 0.5;
+    // Rounds at least this far apart, so each one reads and sends more
+    // datagrams; a quiet shard sleeps until a datagram comes.
+    double intervalMs = 0;
     // A peer heard from for this long is gone.
     std::uint32_t silenceTimeoutMs = 15000;
     // Clock pings answered per peer: a sustained rate and a burst.
@@ -70,6 +70,14 @@ public:
     std::uint16_t boundPort() const;
     // `core` hears whenever events wait to be taken.
     void start(std::atomic<bool>& stopFlag, double (*clockMs)(), Wakeup& core);
+    // Without a thread of its own: the caller waits on socket() for at most
+    // waitMs(), then calls receive(), hands the core its events, gives the
+    // core's output and calls send().
+    void attach(double (*clockMs)(), Wakeup& core);
+    int socket() const;
+    double waitMs(double now) const { return idleWaitMs(now); }
+    void receive();
+    void send();
     // Tells the peers the service goes, lets the goodbyes out, ends the thread.
     void stop(std::uint32_t graceMs);
 

@@ -62,18 +62,29 @@ bool RoomServerHost::start(std::string& error) {
 }
 
 void RoomServerHost::run(const std::atomic<bool>& stop) {
-    for (auto& s : shards_) s->start(shardsStop_, &RoomServerHost::nowMs, wake_);
+    // One I/O thread would only pass datagrams to and fro: the core does its work itself.
+    EnetIoShard* alone = shards_.size() == 1 ? shards_[0].get() : nullptr;
+    if (alone)
+        alone->attach(&RoomServerHost::nowMs, wake_);
+    else
+        for (auto& s : shards_) s->start(shardsStop_, &RoomServerHost::nowMs, wake_);
     double lastRound = -1e300;
     while (!stop.load(std::memory_order_relaxed)) {
         // Asleep until a shard has events or the core has something due.
         double due = std::min(server_.nextDueMs(), nextStatsMs_);
-        wake_.wait(std::clamp(due - nowMs(), 0.0, kStopCheckMs));
+        double wait = std::clamp(due - nowMs(), 0.0, kStopCheckMs);
+        if (alone)
+            wake_.wait(std::min(wait, alone->waitMs(nowMs())), {alone->socket()});
+        else
+            wake_.wait(wait);
         // Under load, what came meanwhile goes in one round.
         double early = lastRound + settings_.tickMs - nowMs();
         if (early > 0) std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(early));
         double now = nowMs();
         lastRound = now;
+        if (alone) alone->receive();
         round(now);
+        if (alone) alone->send();
         times_.busy += nowMs() - now;
         ++times_.rounds;
         if (now >= nextStatsMs_) {

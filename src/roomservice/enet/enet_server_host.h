@@ -21,14 +21,17 @@ struct HostSettings {
     std::string bindAddress = "127.0.0.1";
     std::uint16_t port = 7430;  // 0: any free port
     std::size_t maxClients = 4095;  // per shard: ENet allows 4,095 peers a host
+    // One: the core reads and sends itself, the cheapest per message. More
+    // spread the traffic over threads, at the price of handing it over.
     int ioThreads = 1;
     // The default 256 KiB is about 10 ms of traffic at full load.
     int socketBufferBytes = 8 << 20;
-    // Under load, the core's rounds and an I/O thread's rounds are at least
-    // this far apart, to gather traffic; a quiet service sleeps until
-    // something comes or falls due.
-    double tickMs = 1;
-    double ioIntervalMs = 0.5;
+    // A quiet service sleeps until something comes or falls due. These keep
+    // the core's rounds and an I/O thread's rounds at least this far apart,
+    // to gather more traffic into each; measured here, waiting costs more
+    // than it gathers at four players a room.
+    double tickMs = 0;
+    double ioIntervalMs = 0;
     // A client heard from for this long is gone. Shorter silences and lossy
     // links drop nobody.
     std::uint32_t silenceTimeoutMs = 15000;
