@@ -14,55 +14,13 @@
 #include <vector>
 
 #include "load_client.h"
-#include "process_cpu.h"
+#include "net_child.h"
 
 namespace {
 
 std::uint16_t freePortBase() { return static_cast<std::uint16_t>(30000 + (getpid() % 5000) * 4); }
 
-class Child {
-public:
-    Child(const std::string& path, const std::vector<std::string>& args, std::uint16_t port) {
-        pid_ = fork();
-        if (pid_ == 0) {
-            freopen("/dev/null", "w", stdout);
-            std::vector<char*> argv{const_cast<char*>(path.c_str())};
-            for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-            argv.push_back(nullptr);
-            execv(path.c_str(), argv.data());
-            _exit(127);
-        }
-        // Ready once its UDP port is bound.
-        char hex[8];
-        std::snprintf(hex, sizeof hex, ":%04X", port);
-        for (int i = 0; i < 300 && !bound(hex); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    ~Child() {
-        if (pid_ > 0) {
-            kill(pid_, SIGTERM);
-            waitpid(pid_, nullptr, 0);
-        }
-    }
-    // User and system CPU seconds so far.
-    double cpuSeconds() const { return processCpuSeconds(pid_); }
-    double rssKiB() const {
-        std::ifstream in("/proc/" + std::to_string(pid_) + "/status");
-        std::string line;
-        while (std::getline(in, line))
-            if (line.rfind("VmRSS:", 0) == 0) return std::stod(line.substr(6));
-        return 0;
-    }
-
-private:
-    static bool bound(const char* hexPort) {
-        std::ifstream in("/proc/net/udp");
-        std::string line;
-        while (std::getline(in, line))
-            if (line.find(std::string("0100007F") + hexPort) != std::string::npos) return true;
-        return false;
-    }
-    pid_t pid_ = -1;
-};
+using netbench::Child;
 
 void report(benchmark::State& state, const st::LoadReport& r, double cpu, double seconds) {
     state.counters["in_per_s"] = r.inPerSecond();

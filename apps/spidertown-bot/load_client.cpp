@@ -221,7 +221,10 @@ private:
     }
 
     void connect(Bot& b) {
-        b.peer = enet_host_connect(b.host, &address_, kChannels, 0);
+        ENetAddress to = address_;
+        int room = firstRoom_ + b.room;
+        if (!o_.ports.empty()) to.port = o_.ports[static_cast<std::size_t>(room) % o_.ports.size()];
+        b.peer = enet_host_connect(b.host, &to, kChannels, 0);
         if (!b.peer) {
             b.retryAt = shared_.nowMs() + kRetryMs;
             return;

@@ -15,6 +15,9 @@ namespace st {
 struct LoadOptions {
     std::string host = "127.0.0.1";
     std::uint16_t port = 7430;
+    // Several services sharing their rooms (on `host`): room n lives on
+    // ports[n % size], all its players connect there. Empty: `port` alone.
+    std::vector<std::uint16_t> ports;
     int rooms = 10;
     int playersPerRoom = 4;
     double rate = 10;  // stream updates a second per player
