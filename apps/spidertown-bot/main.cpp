@@ -2,12 +2,12 @@
 // players of the real game; prints one JSON line.
 #include <CLI/CLI.hpp>
 
-#include <charconv>
 #include <csignal>
 #include <iostream>
 
 #include "load_client.h"
 #include "play_mode.h"
+#include "roomservice/protocol/host_port.h"
 
 namespace {
 
@@ -25,20 +25,6 @@ constexpr int kMaxPlayers = 256;
 
 volatile std::sig_atomic_t stopRequested = 0;
 extern "C" void onSignal(int) { stopRequested = 1; }
-
-// "HOST:PORT" with a port from 1 to 65535.
-bool splitServer(const std::string& text, std::string& host, std::uint16_t& port) {
-    auto colon = text.rfind(':');
-    if (colon == std::string::npos || colon == 0) return false;
-    unsigned value = 0;
-    const char* first = text.data() + colon + 1;
-    const char* last = text.data() + text.size();
-    auto [end, error] = std::from_chars(first, last, value);
-    if (error != std::errc() || end != last || first == last || value < 1 || value > 65535) return false;
-    host = text.substr(0, colon);
-    port = static_cast<std::uint16_t>(value);
-    return true;
-}
 
 }  // namespace
 
@@ -118,7 +104,7 @@ int main(int argc, char** argv) {
         std::cerr << "spidertown-bot: " << e.what() << "\n";
         return kExitBadArguments;
     }
-    if (!splitServer(server, o.host, o.port)) {
+    if (!st::splitHostPort(server, o.host, o.port)) {
         std::cerr << "spidertown-bot: --server wants HOST:PORT with a port from 1 to 65535, not '" << server << "'\n";
         return kExitBadArguments;
     }

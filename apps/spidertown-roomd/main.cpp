@@ -2,13 +2,13 @@
 #include <CLI/CLI.hpp>
 
 #include <atomic>
-#include <charconv>
 #include <chrono>
 #include <csignal>
 #include <ctime>
 #include <iostream>
 
 #include "roomservice/enet/enet_server_host.h"
+#include "roomservice/protocol/host_port.h"
 #include "roomservice/redis/redis_room_directory.h"
 
 namespace {
@@ -23,20 +23,6 @@ constexpr const char* kExitCodes =
 std::atomic<bool> stopRequested{false};
 
 extern "C" void onSignal(int) { stopRequested = true; }
-
-// "HOST:PORT" with a port from 1 to 65535.
-bool splitAddress(const std::string& text, std::string& host, std::uint16_t& port) {
-    auto colon = text.rfind(':');
-    if (colon == std::string::npos || colon == 0) return false;
-    unsigned value = 0;
-    const char* first = text.data() + colon + 1;
-    const char* last = text.data() + text.size();
-    auto [end, error] = std::from_chars(first, last, value);
-    if (error != std::errc() || end != last || first == last || value < 1 || value > 65535) return false;
-    host = text.substr(0, colon);
-    port = static_cast<std::uint16_t>(value);
-    return true;
-}
 
 void logLine(const std::string& text) {
     std::time_t now = std::time(nullptr);
@@ -115,13 +101,13 @@ int main(int argc, char** argv) {
         return kExitBadArguments;
     }
 
-    if (!redis.empty() && !splitAddress(redis, directory.redisHost, directory.redisPort)) {
+    if (!redis.empty() && !st::splitHostPort(redis, directory.redisHost, directory.redisPort)) {
         std::cerr << "spidertown-roomd: --redis wants HOST:PORT with a port from 1 to 65535, not '" << redis << "'\n";
         return kExitBadArguments;
     }
     std::string publicHost;
     std::uint16_t publicPort = 0;
-    if (!publicAddress.empty() && !splitAddress(publicAddress, publicHost, publicPort)) {
+    if (!publicAddress.empty() && !st::splitHostPort(publicAddress, publicHost, publicPort)) {
         std::cerr << "spidertown-roomd: --public-address wants HOST:PORT with a port from 1 to 65535, not '"
                   << publicAddress << "'\n";
         return kExitBadArguments;

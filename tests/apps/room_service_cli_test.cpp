@@ -47,6 +47,22 @@ RunResult run(const std::string& binary, const std::string& args) {
     return r;
 }
 
+// A socket bound to a free loopback port, and its "127.0.0.1:PORT"; -1 if none.
+int boundLoopbackSocket(int type, std::string& address) {
+    int sock = socket(AF_INET, type, 0);
+    sockaddr_in at{};
+    at.sin_family = AF_INET;
+    at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (bind(sock, reinterpret_cast<sockaddr*>(&at), sizeof at) != 0) {
+        close(sock);
+        return -1;
+    }
+    socklen_t length = sizeof at;
+    getsockname(sock, reinterpret_cast<sockaddr*>(&at), &length);
+    address = "127.0.0.1:" + std::to_string(ntohs(at.sin_port));
+    return sock;
+}
+
 // A room service on a free port, stopped at the end.
 class RunningService {
 public:
@@ -140,14 +156,9 @@ TEST(RoomServiceCommandLine, ASecondServiceOnABusyPortSaysSoAndExitsThree) {
 
 TEST(RoomServiceCommandLine, TheBotSaysWhenTheServiceDoesNotAnswerAndExitsThree) {
     // A port that takes datagrams and never answers.
-    int sock = socket(AF_INET, SOCK_DGRAM, 0);
-    sockaddr_in at{};
-    at.sin_family = AF_INET;
-    at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ASSERT_EQ(bind(sock, reinterpret_cast<sockaddr*>(&at), sizeof at), 0);
-    socklen_t length = sizeof at;
-    getsockname(sock, reinterpret_cast<sockaddr*>(&at), &length);
-    std::string server = "127.0.0.1:" + std::to_string(ntohs(at.sin_port));
+    std::string server;
+    int sock = boundLoopbackSocket(SOCK_DGRAM, server);
+    ASSERT_GE(sock, 0);
     RunResult r = run(BOT_BINARY, "--server " + server + " --rooms 1 --connect-timeout 1");
     close(sock);
     EXPECT_EQ(r.exitCode, 3);
@@ -157,15 +168,10 @@ TEST(RoomServiceCommandLine, TheBotSaysWhenTheServiceDoesNotAnswerAndExitsThree)
 }
 
 TEST(RoomServiceCommandLine, AServiceThatCannotReachItsRedisSaysSoAndExitsFour) {
-    // A TCP port nobody listens on.
-    int sock = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in at{};
-    at.sin_family = AF_INET;
-    at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ASSERT_EQ(bind(sock, reinterpret_cast<sockaddr*>(&at), sizeof at), 0);
-    socklen_t length = sizeof at;
-    getsockname(sock, reinterpret_cast<sockaddr*>(&at), &length);
-    std::string redis = "127.0.0.1:" + std::to_string(ntohs(at.sin_port));
+    // A TCP port bound but not listening: connections are refused.
+    std::string redis;
+    int sock = boundLoopbackSocket(SOCK_STREAM, redis);
+    ASSERT_GE(sock, 0);
     RunResult r = run(ROOMD_BINARY, "--port 0 --redis " + redis);
     close(sock);
     EXPECT_EQ(r.exitCode, 4);

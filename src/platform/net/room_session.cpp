@@ -1,10 +1,10 @@
 #include "platform/net/room_session.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 
 #include "platform/net/enet_transport.h"
+#include "roomservice/protocol/host_port.h"
 
 namespace st {
 namespace {
@@ -33,14 +33,10 @@ RoomSession::RoomSession(RoomClientSettings settings, TransportFactory makeTrans
     local_->local = true;
     if (!redirect_)
         redirect_ = [this](const std::string& address) -> std::unique_ptr<ClientTransport> {
-            auto colon = address.rfind(':');
-            unsigned port = 0;
-            if (colon == std::string::npos || colon == 0) return nullptr;
-            const char* last = address.data() + address.size();
-            if (std::from_chars(address.data() + colon + 1, last, port).ptr != last || port == 0 || port > 65535)
-                return nullptr;
-            return std::make_unique<EnetTransport>(address.substr(0, colon), static_cast<std::uint16_t>(port),
-                                                   settings_.connectTimeoutMs, settings_.timeoutMs);
+            std::string host;
+            std::uint16_t port = 0;
+            if (!splitHostPort(address, host, port)) return nullptr;
+            return std::make_unique<EnetTransport>(host, port, settings_.connectTimeoutMs, settings_.timeoutMs);
         };
 }
 

@@ -1,6 +1,6 @@
 #include "roomservice/redis/redis_room_directory.h"
 
-#include <sys/random.h>
+#include "roomservice/server/random_token.h"
 
 #include <algorithm>
 #include <chrono>
@@ -71,25 +71,10 @@ double steadyMs() {
     return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
 }
 
-std::string randomId() {
-    std::uint8_t bytes[8];
-    std::size_t got = 0;
-    while (got < sizeof bytes) {
-        ssize_t n = getrandom(bytes + got, sizeof bytes - got, 0);
-        if (n > 0) got += static_cast<std::size_t>(n);
-    }
-    std::string out;
-    for (std::uint8_t b : bytes) {
-        out += "0123456789abcdef"[b >> 4];
-        out += "0123456789abcdef"[b & 15];
-    }
-    return out;
-}
-
 }  // namespace
 
 RedisRoomDirectory::RedisRoomDirectory(DirectorySettings settings, LogLine log)
-    : settings_(std::move(settings)), keys_{settings_.keyPrefix}, id_(randomId()), log_(std::move(log)) {}
+    : settings_(std::move(settings)), keys_{settings_.keyPrefix}, id_(randomHex(8)), log_(std::move(log)) {}
 
 RedisRoomDirectory::~RedisRoomDirectory() { stop(); }
 

@@ -1,6 +1,6 @@
 #include "roomservice/server/room_server.h"
 
-#include <sys/random.h>
+#include "roomservice/server/random_token.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -60,23 +60,6 @@ PropertyTable listedPart(const PropertyTable& table, const std::vector<std::stri
 }
 
 char hexDigit(unsigned v) { return "0123456789abcdef"[v & 15]; }
-
-// 128 bits from the kernel's generator, as hex: a seat reservation is a
-// capability, so it must not be guessable.
-std::string unguessableToken() {
-    std::uint8_t bytes[16];
-    std::size_t got = 0;
-    while (got < sizeof bytes) {
-        ssize_t n = getrandom(bytes + got, sizeof bytes - got, 0);
-        if (n > 0) got += static_cast<std::size_t>(n);
-    }
-    std::string out;
-    for (std::uint8_t b : bytes) {
-        out += hexDigit(b >> 4);
-        out += hexDigit(b);
-    }
-    return out;
-}
 
 const char* failureText(FailureCode code) {
     switch (code) {
@@ -854,8 +837,9 @@ void RoomServer::onSeatRequested(const SeatRequest& r, double nowMs) {
     Room* room = lobby == lobbies_.end() ? nullptr : lobby->second->find(r.room);
     if (!room) return directory_->answerSeat(r, FailureCode::RoomNotFound, {});
     if (!hasSeat(*room)) return directory_->answerSeat(r, FailureCode::RoomFull, {});
-    // Held for this room and this player alone, for a short while.
-    std::string token = unguessableToken();
+    // Held for this room and this player alone, for a short while: a
+    // capability, so 128 bits nobody can guess.
+    std::string token = randomHex(16);
     double expires = nowMs + settings_.seatReservationMs;
     reservations_[token] = Reservation{room->id(), r.gameVersion, r.room, r.player, expires};
     reservationExpiries_.emplace_back(expires, token);
