@@ -408,6 +408,7 @@ namespace {
 constexpr Color kListTint{1, 1, 1, 0.7f};
 constexpr Color kRowsTint{1, 1, 1, 0.8f};
 constexpr Color kPlayerListTint{0, 20, 0, 0.6f};
+constexpr int kFadeDepth = -10;
 const std::array<std::string, 4> kFillWithBots{"FILL WITH BOTS", "ДОБАВИТЬ БОТОВ", "AÑADIR BOTS", "ADICIONAR BOTS"};
 
 std::string teamOf(const RoomPlayer& p) {
@@ -606,13 +607,18 @@ void RoomMultiplayerMenu::FadeScreen() {
     if (fadeDir != 1) return;
     Gui& gui = *findGui(engine());
     const float w = gui.screenWidth(), h = gui.screenHeight();
+    // In front of all the room draws, the pause window and the kill feed's notices too.
+    gui.setDepth(kFadeDepth);
     // Real frame time, like the wait before the menu loads.
     fadeValue = clampf(fadeValue + engine().time().unscaledDeltaTime * 15, 0, 1);
     gui.setColor(Color::white().withAlpha(fadeValue));
     if (blackScreen) gui.drawTexture(Rect{0, 0, w, h}, blackScreen);
     gui.setColor(Color::white());
+    GuiStyle centred = gui.style("label");
+    centred.alignment = TextAnchor::MiddleCenter;
     gui.label(Rect{float(static_cast<int>(w) / 2 - 75), float(static_cast<int>(h) / 2 - 15), 150, 30},
-              "Loading...");
+              "Loading...", centred);
+    gui.setDepth(0);
 }
 
 }  // namespace st

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 
 #include "room_games.h"
@@ -140,6 +141,16 @@ TEST_F(Leaving, ALostConnectionFadesOutAndLoadsTheMenu) {
     EXPECT_FALSE(a.room->messageQueueRunning());
     step(2);
     EXPECT_TRUE(a.gui->find("Loading...", ControlKind::Label));
+    // The black covers everything, the kill feed's notices too.
+    const std::vector<GuiControl>& drawn = a.gui->controls();
+    auto firstOf = [&](auto matches) {
+        return std::find_if(drawn.begin(), drawn.end(), matches) - drawn.begin();
+    };
+    const auto notice = firstOf([](const GuiControl& c) { return c.text == "joined battle"; });
+    const auto black = firstOf([](const GuiControl& c) { return c.kind == ControlKind::Texture; });
+    ASSERT_LT(notice, static_cast<std::ptrdiff_t>(drawn.size())) << "the notice of A's join is shown";
+    ASSERT_LT(black, static_cast<std::ptrdiff_t>(drawn.size()));
+    EXPECT_GT(black, notice) << "the fade is drawn in front of the notice";
     EXPECT_TRUE(stepUntil([&] { return a.scene() == "menu"; }, 3.5));
     EXPECT_TRUE(a.engine->log().contains("connection to the room service lost"));
 }
