@@ -4,6 +4,7 @@
 
 #include "content/art/playground_models.h"
 #include "content/art/spider_model.h"
+#include "content/hidden_under_room_menu.h"
 #include "content/level_scene.h"
 #include "content/room_objects.h"
 #include "core/kozaskript.h"
@@ -68,7 +69,7 @@ GameObject& buildSkateboard(Scene& s, GameObject& creature) {
     return board;
 }
 
-// A small caption at the top left, in the canvas's units.
+// A small caption at the top left of `ui`, in the canvas's units.
 void captionLabel(Scene& s, const std::string& name, GameObject& ui, const std::string& text, Vec2 at) {
     Label& l = label(s, name, ui, text, {0, 0}, at, {70, 22});
     l.fontSize = 14;
@@ -99,6 +100,7 @@ EatingPanel buildEatingPanel(Scene& s, GameObject& ui) {
 GameObject& buildPlayer(Scene& s, int species, const std::string& templateName) {
     GameObject& root = s.createObject(templateName);  // named after its owner once made
     root.addComponent<Canvas>();
+    root.addComponent<HiddenUnderRoomMenu>();
     root.addComponent<NetworkView>();
     auto& controller = root.addComponent<PlayerNetworkController>();
     auto& damage = root.addComponent<PlayerDamage>();
@@ -110,11 +112,13 @@ GameObject& buildPlayer(Scene& s, int species, const std::string& templateName) 
     GameObject& creature = *spider.creature;
     ui.setActive(true);
     creature.setActive(true);
-    // The level's clock and countdown belong to single-player play, and the
-    // room's own pause button stands where the level's would.
-    for (const char* singleOnly : {"Clock", "Countdown", "PauseButton"})
+    // The level's clock, countdown and total belong to single-player play:
+    // the room's HUD shows the round's time, every player's score and a pause
+    // button of its own where these would be.
+    for (const char* singleOnly : {"Clock", "ClockPlate", "Countdown", "PauseButton", "TotalPanel"})
         if (Transform* t = ui.transform().find(singleOnly)) t->gameObject().setActive(false);
     spider.controller->pauseObj[1] = {};
+    spider.controller->pauseObj[2] = {};
     creature.transform().setLocalPosition({});
     // The collider buildings and cars react to is a child, switched off on
     // the copies that stand for other players.
@@ -164,15 +168,19 @@ GameObject& buildPlayer(Scene& s, int species, const std::string& templateName) 
         else
             rider->Skate();
     });
-    captionLabel(s, "FoodCaption", ui, "FOOD", {10, 66});
-    GameObject& foodBarObj = placed(s, "FoodBar", ui, {0, 0}, {80, 68}, {200, 16});
+    // Health and food under the room's timer: the room's lists take the
+    // left column and its notices the right, whatever the screen.
+    GameObject& status = placed(s, "Status", ui, {0.5f, 0}, {0, 114}, {230, 44});
+    status.addComponent<Sprite>("Pill").raycastTarget = false;
+    captionLabel(s, "HealthCaption", status, "HEALTH", {16, 1});
+    Label& health = label(s, "Health", status, "100", {0, 0}, {88, 1}, {60, 22});
+    health.fontSize = 18;
+    health.alignment = TextAnchor::MiddleLeft;
+    captionLabel(s, "FoodCaption", status, "FOOD", {16, 21});
+    GameObject& foodBarObj = placed(s, "FoodBar", status, {0, 0}, {88, 25}, {126, 14});
     auto& foodBar = foodBarObj.addComponent<ProgressBar>();
     foodBar.fillColor = {0.9f, 0.6f, 0.1f, 1};
     foodBar.setValue(120 / prenosinfa::kMostFood);
-    captionLabel(s, "HealthCaption", ui, "HEALTH", {10, 90});
-    Label& health = label(s, "Health", ui, "100", {0, 0}, {80, 88}, {60, 22});
-    health.fontSize = 18;
-    health.alignment = TextAnchor::MiddleLeft;
     EatingPanel eating = buildEatingPanel(s, ui);
     spider.joystick->addComponent<Canvas>();
 

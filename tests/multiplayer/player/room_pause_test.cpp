@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/ads/interstitial_ads.h"
+#include "platform/ui/ui_system.h"
+#include "platform/ui/widget.h"
 #include "player_room.h"
 
 namespace st::test {
@@ -44,6 +46,29 @@ TEST_F(RoomPause, ThePauseKeyOpensAndClosesTheRoomMenuWhileTimeGoesOn) {
     cluster.step();
     EXPECT_FALSE(menu.isPaused) << "the same key closes it again";
     EXPECT_FLOAT_EQ(a.engine().timeScale(), 1);
+}
+
+// Nothing of the spider's interface shows through the room's menu, and no
+// tap on the menu reaches a control beneath it.
+TEST_F(RoomPause, TheSpidersControlsGiveWayWhileTheRoomMenuIsOpen) {
+    ClusterGame& a = playing("A");
+    UiSystem widgets;
+    auto shown = [&](const std::string& name) {
+        for (Widget* w : widgets.shownWidgets(a.engine()))
+            if (w->gameObject().name() == name) return true;
+        return false;
+    };
+    const std::vector<std::string> controls{"AttackButton", "SkateButton", "Joystick", "Status"};
+    for (const std::string& c : controls) EXPECT_TRUE(shown(c)) << c;
+
+    a.engine().input().tap(Key::Tab);
+    cluster.step(2);
+    ASSERT_TRUE(manager(a)->isPaused);
+    for (const std::string& c : controls) EXPECT_FALSE(shown(c)) << c << " under the open menu";
+
+    a.engine().input().tap(Key::Tab);
+    cluster.step(2);
+    for (const std::string& c : controls) EXPECT_TRUE(shown(c)) << c << " once the menu is closed";
 }
 
 }  // namespace
