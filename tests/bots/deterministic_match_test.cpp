@@ -21,7 +21,7 @@ namespace {
 
 // The match as it plays today. A change to the game's logic (or to the bots)
 // that alters play changes it: see the failure message.
-constexpr const char* kMatchHash = "249b77a398742e05";
+constexpr const char* kMatchHash = "a97dcb3ab1df788e";
 
 constexpr int kRoundSeconds = 30;
 constexpr const char* kPlayers[] = {"Anna", "Bert", "Cleo", "Dan"};

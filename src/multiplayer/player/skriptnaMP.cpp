@@ -2,13 +2,23 @@
 
 #include "core/kozaskript.h"
 #include "multiplayer/player/remote_smoothing.h"
+#include "multiplayer/room/room_properties.h"
 #include "platform/engine/engine.h"
 #include "platform/media/animator.h"
+#include "platform/net/room_client.h"
 
 namespace st {
 
 void skriptnaMP::awake() {
-    if (isMine()) return;
+    if (isMine()) {
+        // A spider made for a player who has played already (after a death or
+        // a team change) carries on from the player's score: its total goes to
+        // "Kills" whole, and would otherwise start again from nothing.
+        RoomClient* room = roomClient();
+        if (auto kills = room ? propertyInt(room->localPlayer().properties(), room::kKills) : std::nullopt)
+            kozaskript->konecnySkore = *kills;
+        return;
+    }
     for (int i = 0; i < 3; ++i)
         if (obj[i]) obj[i]->setActive(false);
     kozaskript->setEnabled(false);

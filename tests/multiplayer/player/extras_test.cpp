@@ -148,6 +148,23 @@ TEST_F(Extras, TheComboTotalReplacesKillsAndOnlyTheOwnersOwnTransfersCount) {
     EXPECT_EQ(kills(a), 120);
 }
 
+// A player's next spider, after a death or a team change, carries on from
+// the player's score rather than from nothing.
+TEST_F(Extras, ANewSpiderCarriesOnFromThePlayersScore) {
+    ClusterGame& a = playing("A");
+    enter("B");
+    setKills(a, 5000);
+    cluster.settle();
+    RoomMultiplayerMenu& room = *manager(a);
+    room.SpawnPlayer(room::kTeamA);
+    cluster.settle();
+    kozaskript& spider = *creatureOf(a, a).getComponent<kozaskript>();
+    spider.aktualniSkore = 120;
+    spider.vypniDolniLabel2();
+    cluster.settle();
+    EXPECT_EQ(kills(a), 5120);
+}
+
 TEST_F(Extras, ALateJoinerSeesTheSkateboardAsTheLastCallLeftIt) {
     ClusterGame& a = playing("A");
     enter("B");
