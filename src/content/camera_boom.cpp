@@ -25,6 +25,7 @@ void CameraBoom::lateUpdate() {
     const float dt = engine().time().unscaledDeltaTime;
     reach_ = allowed < reach_ ? allowed : std::min(allowed, reach_ + easeOut * dt);
     transform().setPosition(pivot + line * reach_);
+    transform().setRotation(target->rotation() * Quat::euler(pitch, 0, 0));
 }
 
 }  // namespace st

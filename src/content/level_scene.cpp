@@ -190,9 +190,8 @@ SpiderParts buildSpider(Scene& s, int index, GameObject* interfaceParent, GameOb
     buildSpiderLook(s, creature, index);
     GameObject& cameraObj = s.createObject("Camera", &creature);
     cameraObj.setTag(kMainCameraTag);
-    cameraObj.transform().setLocalPosition({0, 3, -6});
     auto& camera = cameraObj.addComponent<Camera>();
-    cameraObj.addComponent<CameraBoom>();
+    cameraObj.transform().setLocalPosition(cameraObj.addComponent<CameraBoom>().offset);
     GameObject& steps = s.createObject("Steps", &creature);
     GameObject& attackSound = s.createObject("AttackSound", &creature);
 

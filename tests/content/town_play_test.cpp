@@ -1,8 +1,10 @@
 // The towns as a player meets them: from its start, the spider turned to the
 // nearest house and lunging at it wrecks it within a few seconds; and its
-// camera stays out of the walls when the spider backs against a house.
+// camera stays out of the walls when the spider backs against a house, and
+// shows the whole spider with the street ahead.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -17,6 +19,7 @@
 #include "platform/kits/virtual_joystick.h"
 #include "platform/media/camera.h"
 #include "platform/media/media.h"
+#include "platform/media/mesh_renderer.h"
 #include "platform/physics/box_collider.h"
 #include "platform/ui/sprite.h"
 #include "platform/ui/ui_rect.h"
@@ -28,15 +31,15 @@ namespace {
 
 const std::filesystem::path kLevels = SPIDERTOWN_SOURCE_LEVELS;
 
-// A quiet engine in `scene`, single-player with the first spider, past the countdown.
-std::unique_ptr<Engine> playing(const std::string& scene, bool withWidgets) {
+// A quiet engine in `scene`, single-player with `species`, past the countdown.
+std::unique_ptr<Engine> playing(const std::string& scene, bool withWidgets, int species = 0) {
     EngineConfig c;
     c.echoLog = false;
     auto engine = std::make_unique<Engine>(std::move(c));
     installMedia(*engine);
     if (withWidgets) installUi(*engine);
     writePref(engine->prefs(), keys::kSingle, 1);
-    writePref(engine->prefs(), keys::kSelectedDino, 0);
+    writePref(engine->prefs(), keys::kSelectedDino, species);
     if (!registerTownScene(*engine, scene, {}, kLevels)) return nullptr;
     engine->loadScene(scene);
     engine->frame();
@@ -95,6 +98,10 @@ TEST_P(TownPlay, TheNearestHouseFallsToTheSpidersLunges) {
 TEST_P(TownPlay, TheCameraStaysOutOfAHouseBehindTheSpider) {
     GameObject* house = nearestHouse();
     ASSERT_NE(house, nullptr);
+    Camera* eye = Camera::main(*engine);
+    ASSERT_NE(eye, nullptr);
+    const CameraBoom& boom = *eye->gameObject().getComponent<CameraBoom>();
+    const Vec3 backBefore = eye->worldToScreenPoint(spider->transform().position() + Vec3{0, boom.pivotHeight, 0});
     // The spider backs onto the house's wall: it looks away from the house.
     const Bounds walls = house->transform().child(0)->gameObject().getComponent<BoxCollider>()->bounds();
     Vec3 away = spider->transform().position() - house->transform().position();
@@ -107,10 +114,12 @@ TEST_P(TownPlay, TheCameraStaysOutOfAHouseBehindTheSpider) {
     spider->transform().setPosition(Vec3{p.x, 1.05f, p.z} + away * (reach + 1.0f));
     face(spider->transform().position() + away);
     engine->frame();
-    Camera* eye = Camera::main(*engine);
-    ASSERT_NE(eye, nullptr);
     EXPECT_FALSE(walls.contains(eye->transform().position())) << "the camera is inside the house";
-    EXPECT_LT(eye->gameObject().getComponent<CameraBoom>()->reach(), 1) << "it came in";
+    EXPECT_LT(boom.reach(), 1) << "it came in";
+    // Coming in along its line keeps the spider's back where it was in the picture.
+    const Vec3 back = eye->worldToScreenPoint(spider->transform().position() + Vec3{0, boom.pivotHeight, 0});
+    EXPECT_NEAR(back.x, backBefore.x, 1);
+    EXPECT_NEAR(back.y, backBefore.y, 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryTown, TownPlay, ::testing::ValuesIn(kTownFiles), [](const auto& info) {
@@ -213,6 +222,77 @@ TEST(SpiderGaitInPlay, LegsFollowTheSpeedAndTheAttack) {
     engine->runSeconds(0.3);
     EXPECT_TRUE(gait->attacking());
     EXPECT_GT(angleBetween(before, frontLeg->localRotation()), 35) << "the front legs go up for the attack";
+}
+
+}  // namespace
+}  // namespace st
+
+namespace st {
+namespace {
+
+// Where a world point shows, in pixels from the screen's top-left.
+Vec2 onScreen(const Camera& camera, Vec3 world) {
+    const Vec3 p = camera.worldToScreenPoint(world);
+    return {p.x, camera.engine().settings().screenHeight - p.y};
+}
+
+bool overlap(const Rect& a, const Rect& b) { return !a.intersect(b).empty(); }
+
+// The player sees all of their spider, clear of the stick and the attack
+// button, and the street ahead above it: every species (they differ in
+// size) at a desktop's and a phone's shape.
+TEST(SpiderFraming, EverySpeciesIsWhollyInViewWithTheStreetAheadAboveIt) {
+    struct Screen {
+        int width, height;
+    } screens[] = {{1280, 720}, {2400, 1080}};
+    for (int species = 0; species < 8; ++species) {
+        auto engine = playing("Hra", true, species);
+        ASSERT_TRUE(engine);
+        GameObject* spider = engine->find(kLevelSpeciesNames[species]);
+        ASSERT_TRUE(spider && spider->activeInHierarchy());
+        auto* k = spider->getComponent<kozaskript>();
+        for (const Screen& screen : screens) {
+            SCOPED_TRACE("species " + std::to_string(species) + " at " + std::to_string(screen.width) + " x " +
+                         std::to_string(screen.height));
+            engine->settings().screenWidth = screen.width;
+            engine->settings().screenHeight = screen.height;
+            engine->frame();
+            const Camera& camera = *Camera::main(*engine);
+            ASSERT_FLOAT_EQ(camera.gameObject().getComponent<CameraBoom>()->reach(), 1) << "nothing in the way here";
+
+            // The box on screen around every corner of every part of the spider.
+            float left = 1e9f, top = 1e9f, right = -1e9f, bottom = -1e9f;
+            for (const MeshRenderer* part : spider->getComponentsInChildren<MeshRenderer>()) {
+                const Bounds b = part->worldBounds();
+                for (int corner = 0; corner < 8; ++corner) {
+                    const Vec3 c{corner & 1 ? b.max().x : b.min().x, corner & 2 ? b.max().y : b.min().y,
+                                 corner & 4 ? b.max().z : b.min().z};
+                    ASSERT_GT(camera.worldToScreenPoint(c).z, camera.nearClipPlane);
+                    const Vec2 p = onScreen(camera, c);
+                    left = std::min(left, p.x), right = std::max(right, p.x);
+                    top = std::min(top, p.y), bottom = std::max(bottom, p.y);
+                }
+            }
+            const Rect drawn{left, top, right - left, bottom - top};
+            EXPECT_GE(drawn.x, 0);
+            EXPECT_LE(drawn.xMax(), screen.width);
+            EXPECT_GE(drawn.y, 0);
+            EXPECT_LE(drawn.yMax(), screen.height) << "the spider is cut off at the bottom";
+            EXPECT_GT(drawn.y, screen.height * 0.4f) << "the spider stands low, the street above it";
+            EXPECT_GT(drawn.height, screen.height * 0.12f) << "large enough to make out";
+            const ScreenRect pad = k->joystick->padRect();
+            EXPECT_FALSE(overlap(drawn, {pad.x, pad.y, pad.width, pad.height})) << "under the stick";
+            GameObject* attack = engine->find(std::string("UI ") + kLevelSpeciesNames[species] + "/AttackButton");
+            ASSERT_NE(attack, nullptr);
+            EXPECT_FALSE(overlap(drawn, screenRectOf(*attack))) << "under the attack button";
+
+            // The street 25 m ahead shows above the spider.
+            const Vec3 ahead = spider->transform().position() + spider->transform().forward() * 25.0f - Vec3{0, 1.05f, 0};
+            const Vec2 street = onScreen(camera, ahead);
+            EXPECT_GT(street.y, screen.height * 0.2f);
+            EXPECT_LT(street.y, drawn.y);
+        }
+    }
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // Every town as the game draws it in a virtual display, at a desktop's
 // 1280 x 720 and a phone's 2400 x 1080: the spider stands where its camera
-// puts it (the black widow's red hourglass low in the middle), the HUD's
+// puts it (the black widow's red hourglass below the middle), the HUD's
 // clock reads in its plate, the stick and the attack button are there, and
 // the sky and ground have the town's own colours. And F11 with no window
 // manager draws to the window's real size, its HUD inside it.
@@ -117,8 +117,8 @@ TEST_P(EveryTown, ShowsTheSpiderTheHudAndTheTownsColours) {
     ASSERT_EQ(p.width, size.width);
     ASSERT_EQ(p.height, size.height);
 
-    // The spider, low in the middle: its red mark.
-    EXPECT_GT(share(p, 0.42, 0.82, 0.58, 1.0, red), 0.002) << "no spider where the camera puts it";
+    // The spider, below the middle: its red mark.
+    EXPECT_GT(share(p, 0.45, 0.6, 0.55, 0.72, red), 0.01) << "no spider where the camera puts it";
 
     // The HUD in the canvas's 800 x 480 units, scaled to the screen.
     const float k = canvasScale(static_cast<float>(p.width), static_cast<float>(p.height), 800, 480, 0.5f);
