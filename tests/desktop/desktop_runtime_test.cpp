@@ -65,6 +65,19 @@ TEST_F(Runtime, KeysPressedBetweenFramesArriveInTheNextFrame) {
     EXPECT_TRUE(engine->input().keyDown(Key::G));
 }
 
+TEST_F(Runtime, AnAxisAScriptSetsHoldsUntilAKeyMovesIt) {
+    engine->frame();
+    engine->input().setAxis(Axis::Horizontal, -0.5f);  // an input script's `axis` line, between frames
+    for (int i = 0; i < 3; ++i) engine->frame();
+    EXPECT_FLOAT_EQ(engine->input().axis(Axis::Horizontal), -0.5f) << "the devices at rest took it back";
+    push(key(SDL_KEYDOWN, SDLK_d));
+    engine->frame();
+    EXPECT_FLOAT_EQ(engine->input().axis(Axis::Horizontal), 1);
+    push(key(SDL_KEYUP, SDLK_d));
+    engine->frame();
+    EXPECT_FLOAT_EQ(engine->input().axis(Axis::Horizontal), 0);
+}
+
 TEST_F(Runtime, F11SwitchesFullScreen) {
     push(key(SDL_KEYDOWN, SDLK_F11));
     engine->frame();  // read at the end of this frame, carried out at the end of the next

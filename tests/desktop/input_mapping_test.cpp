@@ -154,6 +154,23 @@ TEST(SdlInput, DirectionKeysAndTheStickSteerTheAxes) {
     EXPECT_TRUE(input.key(Key::W));  // still a key of its own
 }
 
+TEST(SdlInput, AStickInsideItsDeadZoneLeavesAnotherSourcesAxesAlone) {
+    SdlInput devices;
+    Input input;
+    input.setAxis(Axis::Vertical, 0.7f);
+    SDL_Event stick{};
+    stick.type = SDL_CONTROLLERAXISMOTION;
+    stick.caxis.axis = SDL_CONTROLLER_AXIS_LEFTY;
+    stick.caxis.value = 3000;  // a resting pad's jitter
+    devices.handle(stick, input, 1, 1);
+    devices.applyAxes(input);
+    EXPECT_FLOAT_EQ(input.axis(Axis::Vertical), 0.7f);
+    stick.caxis.value = 32767;  // pulled back all the way
+    devices.handle(stick, input, 1, 1);
+    devices.applyAxes(input);
+    EXPECT_FLOAT_EQ(input.axis(Axis::Vertical), -1);
+}
+
 TEST(SdlInput, TheLeftMouseButtonIsATouchInDrawablePixels) {
     SdlInput devices;
     Input input;

@@ -95,9 +95,15 @@ bool SdlInput::handle(const SDL_Event& e, Input& input, float sx, float sy) {
     }
 }
 
-void SdlInput::applyAxes(Input& input) const {
-    input.setAxis(Axis::Horizontal, steering_.horizontal());
-    input.setAxis(Axis::Vertical, steering_.vertical());
+void SdlInput::applyAxes(Input& input) {
+    if (float h = steering_.horizontal(); h != horizontalWritten_) {
+        input.setAxis(Axis::Horizontal, h);
+        horizontalWritten_ = h;
+    }
+    if (float v = steering_.vertical(); v != verticalWritten_) {
+        input.setAxis(Axis::Vertical, v);
+        verticalWritten_ = v;
+    }
 }
 
 void SdlInput::releaseAll(Input& input) {

@@ -24,8 +24,10 @@ public:
     // Window coordinates times `pixelScale` give drawable pixels. Returns
     // whether the event was one of ours.
     bool handle(const SDL_Event& event, Input& input, float pixelScaleX, float pixelScaleY);
-    // Writes the joystick axes; once per frame, after the events.
-    void applyAxes(Input& input) const;
+    // Writes the joystick axes where the keys and sticks moved them; once
+    // per frame, after the events. Axes the devices left as they were keep
+    // what else set them (an input script), until a device moves them.
+    void applyAxes(Input& input);
     // The window lost focus: nothing may stay held down.
     void releaseAll(Input& input);
 
@@ -37,6 +39,7 @@ private:
     void closePad(SDL_JoystickID id);
 
     SteeringAxes steering_;
+    float horizontalWritten_ = 0, verticalWritten_ = 0;
     // How many devices hold each key (the keyboard and a pad may both).
     std::array<int, static_cast<int>(Key::Count)> holders_{};
     std::vector<SDL_GameController*> pads_;
