@@ -11,6 +11,7 @@
 #include <cstdlib>
 
 #include "bench_window.h"
+#include "process_cpu.h"
 #include "content/game_scenes.h"
 #include "content/town_scenes.h"
 #include "core/keys/preference_keys.h"
@@ -40,15 +41,23 @@ void BM_TownFrame(benchmark::State& state) {
         state.SkipWithError("the town is not registered");
         return;
     }
+    // Waiting from the start: frames drawn without it pile up in the
+    // software renderer and would all be paid for in the first timed one.
+    w.runtime->system()->setFinishEachPass(true);
     w.engine->loadScene(scene);
     w.engine->runSeconds(3.5);  // the countdown; meshes and textures uploaded
-    w.runtime->system()->setFinishEachPass(true);
+    w.engine->runFrames(10);    // a few frames of play before the clock starts
     double sceneSeconds = 0, guiSeconds = 0;
+    const double cpuBefore = processCpuSeconds(getpid());
     for (auto _ : state) {
         w.engine->frame();
         sceneSeconds += w.runtime->system()->timings().sceneSeconds;
         guiSeconds += w.runtime->system()->timings().guiSeconds;
     }
+    // The software renderer draws on threads of its own: what a frame
+    // costs on all of them together.
+    state.counters["all_threads_cpu_ms"] =
+        benchmark::Counter((processCpuSeconds(getpid()) - cpuBefore) * 1e3 / state.iterations());
     const st::SceneStats& s = w.runtime->system()->sceneRenderer().stats();
     state.counters["draw_calls"] = s.meshDrawCalls;
     state.counters["particles"] = s.particles;
