@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 
 #include "platform/desktop/shader_sources.h"
 #include "platform/media/surface_library.h"
@@ -126,8 +127,18 @@ void MeshPass::draw(const RenderView& view, const SceneLighting& light, int text
     objects_ = 0;
     instances_.clear();
 
-    // Opaque objects grouped by mesh; see-through ones far to near.
-    std::vector<std::pair<const GpuMesh*, const RenderItem*>> opaque, seeThrough, backdrop;
+    // Opaque objects grouped by mesh, near to far, so the depth test spares
+    // shading what nearer things hide: each mesh's objects nearest first,
+    // and the meshes in the order of their nearest object. See-through ones
+    // far to near.
+    struct Drawn {
+        const GpuMesh* gpu;
+        const RenderItem* item;
+        float near = 0;      // how near its bounding sphere comes
+        float meshNear = 0;  // the nearest of its mesh's objects in view
+    };
+    std::vector<Drawn> opaque, seeThrough, backdrop;
+    std::unordered_map<const GpuMesh*, float> meshNear;
     const Frustum frustum(view.projection * view.view);
     for (const RenderItem& item : view.items) {
         if (!item.mesh) continue;
@@ -137,12 +148,23 @@ void MeshPass::draw(const RenderView& view, const SceneLighting& light, int text
         if (!frustum.touches(centre, radius)) continue;
         const GpuMesh* gpu = meshes_.get(*item.mesh);
         if (!gpu) continue;
-        if (item.material.color.a < 1)
-            seeThrough.emplace_back(gpu, &item);
-        else
-            (radius > kBackdropRadius ? backdrop : opaque).emplace_back(gpu, &item);
+        if (item.material.color.a < 1) {
+            seeThrough.push_back({gpu, &item});
+        } else if (radius > kBackdropRadius) {
+            backdrop.push_back({gpu, &item});
+        } else {
+            const float near = distance(centre, view.cameraPosition) - radius;
+            opaque.push_back({gpu, &item, near});
+            auto [at, fresh] = meshNear.try_emplace(gpu, near);
+            if (!fresh) at->second = std::min(at->second, near);
+        }
     }
-    std::stable_sort(opaque.begin(), opaque.end(), [](auto& a, auto& b) { return a.first < b.first; });
+    for (Drawn& d : opaque) d.meshNear = meshNear[d.gpu];
+    std::sort(opaque.begin(), opaque.end(), [](const Drawn& a, const Drawn& b) {
+        if (a.meshNear != b.meshNear) return a.meshNear < b.meshNear;
+        if (a.gpu != b.gpu) return a.gpu < b.gpu;
+        return a.near < b.near;
+    });
     // The ground and other huge things go after what stands on them, so the
     // depth test spares shading the ground that houses hide.
     opaque.insert(opaque.end(), backdrop.begin(), backdrop.end());
@@ -151,13 +173,13 @@ void MeshPass::draw(const RenderView& view, const SceneLighting& light, int text
         return (p - view.cameraPosition).lengthSquared();
     };
     std::stable_sort(seeThrough.begin(), seeThrough.end(),
-                     [&](auto& a, auto& b) { return depth(a.second) > depth(b.second); });
+                     [&](const Drawn& a, const Drawn& b) { return depth(a.item) > depth(b.item); });
     std::vector<Run> opaqueRuns, seeThroughRuns;
     auto surfaceOf = [&](const RenderItem* i) {
         return view.surfaces ? static_cast<float>(view.surfaces->find(i->material.texture)) : 0.0f;
     };
-    for (auto& [gpu, item] : opaque) addInstance(*item, gpu, opaqueRuns, true, surfaceOf(item));
-    for (auto& [gpu, item] : seeThrough) addInstance(*item, gpu, seeThroughRuns, true, surfaceOf(item));
+    for (const Drawn& d : opaque) addInstance(*d.item, d.gpu, opaqueRuns, true, surfaceOf(d.item));
+    for (const Drawn& d : seeThrough) addInstance(*d.item, d.gpu, seeThroughRuns, true, surfaceOf(d.item));
     objects_ = static_cast<int>(opaque.size() + seeThrough.size());
     if (instances_.empty()) return;
 
