@@ -2,10 +2,6 @@
 // templates, play a free-for-all round of "Hra" against a real
 // spidertown-roomd over UDP on loopback, on the wall clock as the game runs.
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
@@ -25,8 +21,7 @@
 #include "platform/engine/engine.h"
 #include "platform/net/network_view.h"
 #include "platform/net/room_client.h"
-
-extern char** environ;
+#include "room_service_process.h"
 
 namespace st::test {
 namespace {
@@ -36,46 +31,6 @@ constexpr int kRoundSeconds = 30;
 // How long a step may take on a loaded machine or under a sanitizer before
 // the test gives up on it; waits end as soon as their condition holds.
 constexpr double kPatience = 60;
-
-// spidertown-roomd on a port it picks, read from the line it prints at start.
-class RoomService {
-public:
-    RoomService() {
-        int out[2];
-        if (pipe(out) != 0) return;
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-        posix_spawn_file_actions_addclose(&actions, out[0]);
-        const char* argv[] = {ROOMD_BINARY, "--port", "0", "--io-threads", "1", "--stats-interval", "3600", nullptr};
-        if (posix_spawn(&pid_, ROOMD_BINARY, &actions, nullptr, const_cast<char**>(argv), environ) != 0) pid_ = -1;
-        posix_spawn_file_actions_destroy(&actions);
-        close(out[1]);
-        FILE* lines = fdopen(out[0], "r");
-        char line[512];
-        while (port_ == 0 && lines && std::fgets(line, sizeof line, lines)) {
-            const std::string text(line);
-            if (auto at = text.find("listening on 127.0.0.1:"); at != std::string::npos)
-                port_ = static_cast<std::uint16_t>(std::stoi(text.substr(at + 23)));
-        }
-        // Its later lines go nowhere; the pipe stays open so it never blocks writing.
-        lines_ = lines;
-    }
-    ~RoomService() {
-        if (pid_ > 0) {
-            kill(pid_, SIGTERM);
-            int status = 0;
-            waitpid(pid_, &status, 0);
-        }
-        if (lines_) std::fclose(lines_);
-    }
-    std::uint16_t port() const { return port_; }
-
-private:
-    pid_t pid_ = -1;
-    std::uint16_t port_ = 0;
-    FILE* lines_ = nullptr;
-};
 
 struct Client {
     std::unique_ptr<Engine> engine;
@@ -143,7 +98,7 @@ protected:
         return out;
     }
 
-    RoomService service;
+    RoomServiceProcess service{ROOMD_BINARY};
     std::vector<std::unique_ptr<Client>> clients;  // after the service: gone before it stops
 };
 
