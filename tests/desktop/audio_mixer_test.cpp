@@ -95,6 +95,22 @@ TEST(AudioMixer, TheSumIsLimitedAndTheListenerCanSilenceIt) {
     EXPECT_FLOAT_EQ(out[0], 1);
 }
 
+TEST(AudioMixer, PausedItIsSilentAndEveryVoiceGoesOnFromWhereItStood) {
+    AudioMixer m(100);
+    m.start(voice(1, ramp(100, 10)));
+    auto out = mix(m, 3);
+    EXPECT_FLOAT_EQ(out[4], 0.02f);
+    m.setPaused(true);
+    m.start(voice(2, ramp(100, 10, 0.1f)));  // waits with the others
+    out = mix(m, 20);
+    EXPECT_EQ(out, std::vector<float>(40, 0.f));
+    EXPECT_EQ(m.voiceCount(), 2u);
+    m.setPaused(false);
+    out = mix(m, 2);
+    EXPECT_FLOAT_EQ(out[0], 0.03f);         // the first from where it stopped
+    EXPECT_FLOAT_EQ(out[2], 0.04f + 0.1f);  // the second from its start
+}
+
 TEST(AudioMixer, AFullMixerDropsTheOldestOneShotButNeverALoop) {
     AudioMixer m(100);
     auto clip = ramp(100, 1000);

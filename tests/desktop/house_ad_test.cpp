@@ -6,6 +6,8 @@
 
 #include "platform/desktop/house_ad_service.h"
 #include "platform/engine/engine.h"
+#include "platform/media/audio_system.h"
+#include "platform/media/media.h"
 #include "platform/store/address_opener.h"
 
 namespace st {
@@ -30,6 +32,7 @@ protected:
         config.echoLog = false;
         config.keptLogLines = 1000;
         engine = std::make_unique<Engine>(std::move(config));
+        audio = &installMedia(*engine);
         opener = &engine->addSystem(std::make_unique<RecordingAddressOpener>());
         HouseAdOptions options;
         for (const char* title : {"Shark Harbour", "Crab Beach"})
@@ -69,6 +72,7 @@ protected:
     }
 
     std::unique_ptr<Engine> engine;
+    AudioSystem* audio = nullptr;
     RecordingAddressOpener* opener = nullptr;
     HouseAdService* ads = nullptr;
     Player* player = nullptr;
@@ -178,6 +182,26 @@ TEST_F(HouseAd, ResumesWithTheTimeScaleTheGameLastAskedFor) {
         EXPECT_FALSE(ads->showing());
         EXPECT_FLOAT_EQ(engine->timeScale(), c.after);
         EXPECT_FALSE(engine->input().blocked());
+    }
+}
+
+// The game's sounds are silent while the card is up and go on afterwards,
+// unless the game had them paused already.
+TEST_F(HouseAd, SilencesTheGameWhileUpAndGivesItsSoundBackAsItWas) {
+    for (bool pausedBefore : {false, true}) {
+        SCOPED_TRACE(pausedBefore ? "sound paused before" : "sound playing before");
+        audio->setPaused(pausedBefore);
+        ads->initialize("3591286");
+        engine->runFrames(60 * 20);
+        ASSERT_TRUE(ads->isReady());
+        showFromTheGame();
+        EXPECT_TRUE(audio->paused());
+        engine->runFrames(6 * 60);
+        EXPECT_TRUE(audio->paused());
+        ASSERT_TRUE(control(kHouseAdCloseText));
+        tap(*control(kHouseAdCloseText));
+        EXPECT_FALSE(ads->showing());
+        EXPECT_EQ(audio->paused(), pausedBefore);
     }
 }
 

@@ -32,6 +32,11 @@ void AudioMixer::setListenerVolume(float volume) {
     listenerVolume_ = std::clamp(volume, 0.f, 1.f);
 }
 
+void AudioMixer::setPaused(bool paused) {
+    std::lock_guard<std::mutex> hold(lock_);
+    paused_ = paused;
+}
+
 std::size_t AudioMixer::voiceCount() const {
     std::lock_guard<std::mutex> hold(lock_);
     return playing_.size();
@@ -40,6 +45,7 @@ std::size_t AudioMixer::voiceCount() const {
 void AudioMixer::mix(float* out, std::size_t frames) {
     std::fill(out, out + frames * 2, 0.f);
     std::lock_guard<std::mutex> hold(lock_);
+    if (paused_) return;
     for (Playing& p : playing_) {
         const std::vector<float>& s = p.voice.clip->samples;
         const double length = static_cast<double>(s.size());

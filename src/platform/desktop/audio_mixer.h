@@ -22,6 +22,8 @@ public:
     void stop(int id);
     void stopAll();
     void setListenerVolume(float volume);
+    // Paused, the mix is silent and every voice keeps its place.
+    void setPaused(bool paused);
 
     // Fills `frames` stereo frames (left, right interleaved).
     void mix(float* out, std::size_t frames);
@@ -38,6 +40,7 @@ private:
     mutable std::mutex lock_;
     int outputRate_;
     float listenerVolume_ = 1;
+    bool paused_ = false;
     std::vector<Playing> playing_;
 };
 

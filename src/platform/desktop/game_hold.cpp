@@ -1,6 +1,7 @@
 #include "platform/desktop/game_hold.h"
 
 #include "platform/engine/engine.h"
+#include "platform/media/audio_system.h"
 
 namespace st {
 
@@ -10,6 +11,10 @@ void GameHold::begin(Engine& engine) {
     resumeScale_ = engine.timeScale();
     engine.setTimeScale(0);
     engine.input().setBlocked(true);
+    if (AudioSystem* audio = findAudio(engine)) {
+        soundWasPaused_ = audio->paused();
+        audio->setPaused(true);
+    }
 }
 
 void GameHold::keep(Engine& engine) {
@@ -26,6 +31,7 @@ void GameHold::end(Engine& engine) {
     holding_ = false;
     engine.setTimeScale(resumeScale_);
     engine.input().setBlocked(false);
+    if (AudioSystem* audio = findAudio(engine)) audio->setPaused(soundWasPaused_);
 }
 
 }  // namespace st

@@ -1,8 +1,9 @@
 #pragma once
 // Holds the whole game while something covers it (a full-screen
-// advertisement): time stands still and the game reads no input. Letting go
-// resumes it as it was: the time scale it had, or the one the game asked for
-// while it was held (a pause, a scene that sets its own scale).
+// advertisement): time stands still, the game reads no input and its sounds
+// are silent where they stand. Letting go resumes it as it was: the time
+// scale it had, or the one the game asked for while it was held (a pause, a
+// scene that sets its own scale), and the sounds from where they stopped.
 namespace st {
 
 class Engine;
@@ -22,6 +23,7 @@ public:
 private:
     bool holding_ = false;
     float resumeScale_ = 1;
+    bool soundWasPaused_ = false;
 };
 
 }  // namespace st

@@ -57,4 +57,6 @@ void SdlAudioOutput::voiceStopped(int id) {
 
 void SdlAudioOutput::listenerVolumeChanged(float volume) { mixer_->setListenerVolume(volume); }
 
+void SdlAudioOutput::pausedChanged(bool paused) { mixer_->setPaused(paused); }
+
 }  // namespace st

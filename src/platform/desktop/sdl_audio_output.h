@@ -26,6 +26,7 @@ public:
     void voiceStarted(const AudioVoice& voice) override;
     void voiceStopped(int id) override;
     void listenerVolumeChanged(float volume) override;
+    void pausedChanged(bool paused) override;
 
     AudioMixer& mixer() { return *mixer_; }
 

@@ -9,6 +9,17 @@ void AudioSystem::setListenerVolume(float volume) {
     if (output_) output_->listenerVolumeChanged(listenerVolume_);
 }
 
+void AudioSystem::setPaused(bool paused) {
+    if (paused == paused_) return;
+    paused_ = paused;
+    if (output_) output_->pausedChanged(paused_);
+}
+
+void AudioSystem::setOutput(AudioOutput* output) {
+    output_ = output;
+    if (output_ && paused_) output_->pausedChanged(true);
+}
+
 int AudioSystem::startVoice(AudioVoice voice, double gameTime) {
     voice.id = nextId_++;
     plays_.add(

@@ -38,6 +38,7 @@ public:
     virtual void voiceStarted(const AudioVoice& voice) = 0;
     virtual void voiceStopped(int id) = 0;
     virtual void listenerVolumeChanged(float /*volume*/) {}
+    virtual void pausedChanged(bool /*paused*/) {}
 };
 
 class AudioSystem : public EngineSystem {
@@ -46,7 +47,12 @@ public:
     // Clamped to 0..1.
     void setListenerVolume(float volume);
 
-    void setOutput(AudioOutput* output) { output_ = output; }
+    // Every sound stops where it is and goes on from there when let go (while
+    // something covers the game); sounds started meanwhile wait too.
+    void setPaused(bool paused);
+    bool paused() const { return paused_; }
+
+    void setOutput(AudioOutput* output);
     AudioOutput* output() const { return output_; }
 
     // Called by audio sources.
@@ -58,6 +64,7 @@ public:
 
 private:
     float listenerVolume_ = 1;
+    bool paused_ = false;
     AudioOutput* output_ = nullptr;
     int nextId_ = 1;
     RecordLog<AudioPlayRecord> plays_;

@@ -15,6 +15,8 @@ public:
     std::vector<AudioVoice> started;
     std::vector<int> stopped;
     float volume = -1;
+    std::vector<bool> pauses;
+    void pausedChanged(bool p) override { pauses.push_back(p); }
     void voiceStarted(const AudioVoice& v) override { started.push_back(v); }
     void voiceStopped(int id) override { stopped.push_back(id); }
     void listenerVolumeChanged(float v) override { volume = v; }
@@ -106,6 +108,19 @@ TEST_F(AudioTest, ListenerVolumeIsClampedAndReported) {
     EXPECT_FLOAT_EQ(audio.listenerVolume(), 1);
     audio.setListenerVolume(-1);
     EXPECT_FLOAT_EQ(audio.listenerVolume(), 0);
+}
+
+TEST_F(AudioTest, PausingReachesTheDeviceOnceAndAFreshDeviceStartsPaused) {
+    audio.setPaused(true);
+    audio.setPaused(true);
+    EXPECT_TRUE(audio.paused());
+    EXPECT_EQ(out.pauses, std::vector<bool>{true});
+    FakeOutput other;
+    audio.setOutput(&other);
+    EXPECT_EQ(other.pauses, std::vector<bool>{true});
+    audio.setPaused(false);
+    EXPECT_EQ(other.pauses, (std::vector<bool>{true, false}));
+    audio.setOutput(&out);
 }
 
 TEST(AudioWithoutSystem, SourceStillRecords) {
