@@ -298,9 +298,7 @@ void registerLevelTemplates(Engine& engine) {
     engine.templates().add(kSplash, [](Scene& s) -> GameObject& { return makeBurst(s, "Splash", waterSplash(), 0.25f, 2); });
     engine.templates().add(kSparks, [](Scene& s) -> GameObject& {
         GameObject& o = makeBurst(s, "Sparks", sparks(), 0.2f, 2);
-        GameObject& puff = s.createObject("Puff", &o);
-        puff.addComponent<ParticleSystem>().settings = explosionSmoke();
-        puff.addComponent<BurstEffect>().seconds = 0.3f;
+        o.addComponent<LingeringSmoke>().look = explosionSmoke();
         return o;
     });
     engine.templates().add(kRagdollFemale, [](Scene& s) -> GameObject& { return buildKnockedDownPerson(s, false); });

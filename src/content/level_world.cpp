@@ -302,7 +302,9 @@ void registerLevelWorldTemplates(Engine& engine) {
         auto& fire = o.addComponent<ParticleEmitter>();
         fire.settings = explosionFire();
         fire.setEmit(true);
-        o.addComponent<ParticleSystem>().settings = explosionSmoke();
+        // The copy a collapse keeps as its template must not burn on for good.
+        o.addComponent<BurstEffect>().seconds = 0.35f;
+        o.addComponent<LingeringSmoke>().look = explosionSmoke();
         o.addComponent<AudioSource>();
         return o;
     });

@@ -5,6 +5,7 @@
 #include "platform/engine/engine.h"
 #include "platform/media/mesh_builder.h"
 #include "platform/media/mesh_renderer.h"
+#include "platform/media/particle_emitter.h"
 #include "platform/media/particle_system.h"
 #include "world/Time_destroy.h"
 
@@ -52,7 +53,17 @@ GameObject& addBlobShadow(Scene& s, GameObject& parent, float height, float radi
 void BurstEffect::start() {
     invoke("endBurst", seconds, [this] {
         for (ParticleSystem* p : gameObject().getComponents<ParticleSystem>()) p->setEmissionEnabled(false);
+        for (ParticleEmitter* e : gameObject().getComponents<ParticleEmitter>()) e->setEmit(false);
     });
+}
+
+void LingeringSmoke::start() {
+    GameObject& smoke = engine().createObject("Smoke");
+    smoke.transform().setPosition(transform().position());
+    smoke.transform().setRotation(transform().rotation());
+    smoke.addComponent<ParticleSystem>().settings = look;
+    smoke.addComponent<BurstEffect>().seconds = puffSeconds;
+    engine().destroy(&smoke, puffSeconds + look.lifetime);
 }
 
 GameObject& makeBurst(Scene& s, const char* name, const ParticleSettings& look, float burstSeconds, int lasts) {
@@ -98,8 +109,8 @@ ParticleSettings explosionFire() {
 
 ParticleSettings explosionSmoke() {
     ParticleSettings p;
-    p.rate = 40;
-    p.lifetime = 1.4f;
+    p.rate = 30;
+    p.lifetime = 2.2f;
     p.speed = 2.2f;
     p.spread = 50;
     p.size = 1.1f;

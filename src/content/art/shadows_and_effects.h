@@ -26,6 +26,16 @@ public:
     void start() override;
 };
 
+// Smoke that outlives the blast that made it: a blast's copy goes after half
+// a second, so on its first frame it puts a smoke object of its own where it
+// stands, which puffs for `puffSeconds` and goes when its last wisp has faded.
+class LingeringSmoke : public Component {
+public:
+    ParticleSettings look;
+    float puffSeconds = 0.3f;
+    void start() override;
+};
+
 // A shadow of `radius` under `parent`, whose origin stands `height` above the ground.
 GameObject& addBlobShadow(Scene& s, GameObject& parent, float height, float radius);
 void addFountainSpray(Scene& s, GameObject& fountain);
