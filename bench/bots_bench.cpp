@@ -61,8 +61,8 @@ public:
     Service() {
         int out[2];
         if (pipe(out) != 0) return;
-        pid_ = spawn(ROOMD_PATH,
-                     {"--port", "0", "--stats-interval", "1", "--max-per-address", "0", "--io-threads", "4"}, out[1]);
+        // As the service runs by default: one I/O thread.
+        pid_ = spawn(ROOMD_PATH, {"--port", "0", "--stats-interval", "1", "--max-per-address", "0"}, out[1]);
         close(out[1]);
         lines_ = fdopen(out[0], "r");
         char line[1024];

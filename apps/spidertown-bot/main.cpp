@@ -83,7 +83,20 @@ int main(int argc, char** argv) {
         ->check(CLI::Range(10, 3600))
         ->needs(playing)
         ->capture_default_str();
-    app.add_option("--seed", play.seed, "with --play: the first bot's seed; the others count on from it")
+    app.add_option("--rounds", play.rounds,
+                   "with --play: rooms each bot plays; the run ends when all have (0: it runs for --seconds)")
+        ->check(CLI::Range(0, 1000))
+        ->needs(playing)
+        ->capture_default_str();
+    std::uint16_t ownPort = st::kDefaultRoomPort;
+    app.add_option("--port", ownPort,
+                   "with --play and no --server: the port of the service inside this process (0: any free one; if "
+                   "taken, the bots use the service there)")
+        ->check(CLI::Range(0, 65535))
+        ->needs(playing)
+        ->excludes("--server")
+        ->capture_default_str();
+    app.add_option("--seed", play.seed, "with --play: the first bot's seed; the others count on from it, and the bots' names follow their seeds")
         ->needs(playing)
         ->capture_default_str();
     app.add_option("--fps", play.framesPerSecond, "with --play: frames a second of every bot")
@@ -112,7 +125,12 @@ int main(int argc, char** argv) {
         if (app.count("--server")) {
             play.service.serverAddress = o.host;
             play.service.port = o.port;
+        } else {
+            play.service.port = ownPort;
         }
+        play.onServiceStarted = [](const std::string& address) {
+            std::cerr << "spidertown-bot: room service in this process on " << address << std::endl;
+        };
         play.seconds = o.seconds;
         play.onProgress = [](int inRooms, int players) {
             std::cerr << "spidertown-bot: " << inRooms << " of " << players << " bots in rooms" << std::endl;

@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "bots/bot_client.h"
+#include "platform/net/embedded_room_service.h"
 #include "platform/net/room_client.h"
 
 namespace st {
@@ -17,6 +18,9 @@ namespace st {
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+// Seeds beyond this many share their names.
+constexpr std::uint64_t kNameCycle = 100000;
 
 double processCpuSeconds() {
     rusage use{};
@@ -48,8 +52,12 @@ std::string PlayReport::json() const {
         deaths += b.deaths;
         wrecked += b.wrecked;
         score += b.score;
+        nlohmann::json list = nlohmann::json::array();
+        for (const ListedPlayer& p : b.lastList)
+            list.push_back({{"name", p.name}, {"team", p.team}, {"score", p.score}, {"deaths", p.deaths}});
         each.push_back({{"name", b.name}, {"room", b.room}, {"rounds", b.rounds}, {"kills", b.kills},
-                        {"deaths", b.deaths}, {"buildings_destroyed", b.wrecked}, {"score", b.score}});
+                        {"deaths", b.deaths}, {"buildings_destroyed", b.wrecked}, {"score", b.score},
+                        {"round_over", b.lastRoundOver}, {"list", list}});
     }
     j["kills"] = kills;
     j["deaths"] = deaths;
@@ -66,16 +74,29 @@ std::string PlayReport::json() const {
 }
 
 PlayReport runPlay(const PlayOptions& o, const volatile std::sig_atomic_t& stop) {
+    RoomClientSettings service = o.service;
+    std::unique_ptr<EmbeddedRoomService> embedded;
+    if (service.serverAddress.empty()) {
+        // One service for all the bots; when the port is taken, the service there.
+        embedded = std::make_unique<EmbeddedRoomService>(service.port);
+        if (embedded->start()) {
+            service.port = embedded->port();
+            if (o.onServiceStarted) o.onServiceStarted("127.0.0.1:" + std::to_string(service.port));
+        }
+        service.serverAddress = "127.0.0.1";
+    }
     std::vector<std::unique_ptr<BotClient>> clients;
     for (int i = 0; i < o.players; ++i) {
         BotClientSettings s;
-        s.playerName = botName(i);
-        s.service = o.service;
+        // Named after its seed: bots of processes with other seeds differ in name too.
+        s.playerName = botName(static_cast<int>((o.seed + static_cast<std::uint64_t>(i)) % kNameCycle));
+        s.service = service;
         s.bot.seed = o.seed + static_cast<std::uint64_t>(i);
         s.bot.route.room = o.room;
         s.bot.route.level = o.level;
         s.bot.route.roundSeconds = o.roundSeconds;
         s.bot.hunt = o.hunt;
+        s.bot.rounds = o.rounds;
         clients.push_back(std::make_unique<BotClient>(std::move(s)));
     }
     std::vector<bool> reached(clients.size(), false);
@@ -86,7 +107,10 @@ PlayReport runPlay(const PlayOptions& o, const volatile std::sig_atomic_t& stop)
     const auto tick = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / o.framesPerSecond));
     auto nextFrame = start;
     auto nextProgress = start + std::chrono::seconds(5);
-    while (Clock::now() < end && !stop) {
+    auto allGone = [&] {
+        return std::all_of(clients.begin(), clients.end(), [](const auto& c) { return c->bot().gone(); });
+    };
+    while (Clock::now() < end && !stop && !allGone()) {
         for (std::size_t i = 0; i < clients.size(); ++i) {
             clients[i]->frame();
             if (clients[i]->room().connected()) reached[i] = true;
@@ -109,7 +133,8 @@ PlayReport runPlay(const PlayOptions& o, const volatile std::sig_atomic_t& stop)
     for (std::size_t i = 0; i < clients.size(); ++i) {
         const BotClient& c = *clients[i];
         const BotTally& t = c.bot().tally();
-        r.bots.push_back({c.name(), t.lastRoom, t.kills, t.deaths, t.wrecked, t.score, t.rounds, reached[i]});
+        r.bots.push_back({c.name(), t.lastRoom, t.kills, t.deaths, t.wrecked, t.score, t.rounds, reached[i], t.lastList,
+                          t.lastRoundOver});
         all.merge(c.frameTimes());
     }
     r.frames = all.count();

@@ -8,28 +8,36 @@
 #include <string>
 #include <vector>
 
+#include "bots/room_list.h"
 #include "platform/net/room_client_settings.h"
 
 namespace st {
 
 struct PlayOptions {
     int players = 4;
-    RoomClientSettings service;  // no address: the service inside this process
+    // No address: a service inside this process on the settings' port (0:
+    // any free one), or the one another process already runs there.
+    RoomClientSettings service;
     std::string room;            // empty: any room of the main menu's version
     std::string level = "Hra";   // the town of rooms the bots create
     int roundSeconds = 300;      // of rooms the bots create
+    int rounds = 0;              // rooms each bot plays before the run ends; 0: until `seconds`
     double seconds = 60;
     double framesPerSecond = 60;
     std::uint64_t seed = 1;
     bool hunt = false;  // every bot after the others' spiders
     // Now and then while playing: how many bots are in a room.
     std::function<void(int inRooms, int players)> onProgress;
+    // Once, before play: the address of the service inside this process, if it runs one.
+    std::function<void(const std::string& address)> onServiceStarted;
 };
 
 struct PlayedBot {
     std::string name, room;
     int kills = 0, deaths = 0, wrecked = 0, score = 0, rounds = 0;
     bool reachedService = false;
+    std::vector<ListedPlayer> lastList;
+    bool lastRoundOver = false;
 };
 
 struct PlayReport {

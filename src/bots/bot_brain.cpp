@@ -78,6 +78,12 @@ BotBrain::BotBrain(std::uint64_t seed) : random_(seed), temper_(BotTemper::drawn
 
 BotOrders BotBrain::decide(const BotSight& sight, double now) {
     if (sight.stage != BotSight::Stage::ChoosingSide) sidesSeenAt_.reset();
+    // The round is decided: what it did now would reach some players before
+    // they leave and not others.
+    if (sight.roundOver) {
+        target_.reset();
+        return {};
+    }
     switch (sight.stage) {
         case BotSight::Stage::ChoosingSide: return chooseSide(sight, now);
         case BotSight::Stage::Paused: return BotOrders{.tap = sight.resumeCaption};

@@ -93,6 +93,8 @@ void BotPlayer::onJoinedRoom() {
     if (const CurrentRoom* current = room_->currentRoom()) tally_.lastRoom = current->name;
     bankedScore_ += lastScore_;
     lastScore_ = lastDeaths_ = 0;
+    tally_.lastList.clear();
+    tally_.lastRoundOver = false;
 }
 
 void BotPlayer::onConnectionFailed(ConnectFailure) {
@@ -102,7 +104,8 @@ void BotPlayer::onConnectionFailed(ConnectFailure) {
 
 void BotPlayer::onConnectionLost(DisconnectCause) {
     nextConnectAt_ = engine_.time().unscaledTime + kRetrySeconds;
-    if (leaving_ || !settings_.comeBack) gone_ = true;
+    const bool playedAll = settings_.rounds > 0 && tally_.rounds >= settings_.rounds;
+    if (leaving_ || !settings_.comeBack || playedAll) gone_ = true;
 }
 
 // ---------------------------------------------------------------- at play
@@ -131,6 +134,12 @@ void BotPlayer::play(Engine& engine) {
 
 void BotPlayer::keepTally(Engine& engine, const BotSight& sight) {
     if (sight.stage == BotSight::Stage::Away) return;
+    // The list as it stood before leaving: once the client has asked to go,
+    // the room manager clears its own score for a round it will not play.
+    if (room_->connected()) {
+        tally_.lastList = roomList(engine);
+        tally_.lastRoundOver = sight.roundOver;
+    }
     for (const FeedNotice& n : feed_.newNotices(engine))
         if (n.verb == "killed" && n.actor == sight.playerName) ++tally_.kills;
 

@@ -18,6 +18,7 @@
 
 #include "bots/bot_brain.h"
 #include "bots/kill_feed_reader.h"
+#include "bots/room_list.h"
 #include "platform/engine/engine_system.h"
 #include "platform/engine/handle.h"
 #include "platform/net/room_callbacks.h"
@@ -45,6 +46,8 @@ struct BotSettings {
     // After a round, or a room it could not get into, it finds another;
     // without, it stays out.
     bool comeBack = true;
+    // Rooms it plays before it stays out; 0: no end.
+    int rounds = 0;
 };
 
 // What the bot's player did over all its rounds.
@@ -55,6 +58,9 @@ struct BotTally {
     int score = 0;    // the players' "Kills" at the end of each round, added up
     int rounds = 0;   // rooms it got into
     std::string lastRoom;
+    // The last room's list as the bot last saw it there, and whether its round had ended.
+    std::vector<ListedPlayer> lastList;
+    bool lastRoundOver = false;
 };
 
 class BotPlayer : public EngineSystem, private RoomCallbacks {

@@ -158,17 +158,31 @@ TEST(BotBrain, LooksAtThePauseMenuBeforeTappingOneOfItsOfferedButtons) {
     EXPECT_EQ(brain.decide(paused, 6).tap, "RESUME");
 }
 
-TEST(BotBrain, HandsOffWhileEatingWaitingOrAway) {
-    for (BotSight::Stage stage : {BotSight::Stage::Away, BotSight::Stage::Waiting, BotSight::Stage::Playing}) {
+TEST(BotBrain, HandsOffWhileEatingWaitingAwayOrOnceTheRoundIsOver) {
+    struct Case {
+        const char* what;
+        BotSight::Stage stage;
+        bool eating, roundOver;
+    };
+    for (const Case& c : {Case{"away", BotSight::Stage::Away, false, false},
+                          Case{"waiting", BotSight::Stage::Waiting, false, false},
+                          Case{"eating", BotSight::Stage::Playing, true, false},
+                          Case{"in play after the round", BotSight::Stage::Playing, false, true},
+                          Case{"offered the battle after the round", BotSight::Stage::ChoosingSide, false, true}}) {
         BotBrain brain = calmBrain();
+        // A spider in reach ahead: in play, a lunge.
         BotSight s = playing({thing(Kind::Player, "Bert", {0, 0, 7})});
-        s.stage = stage;
-        s.eating = true;  // only matters in play
-        const BotOrders o = brain.decide(s, 0);
-        EXPECT_EQ(o.forward, 0);
-        EXPECT_EQ(o.turn, 0);
-        EXPECT_FALSE(o.attack);
-        EXPECT_EQ(o.tap, "");
+        s.stage = c.stage;
+        s.eating = c.eating;
+        s.roundOver = c.roundOver;
+        s.sides = {"JOIN"};
+        BotOrders o;
+        for (double t = 0; t < 5 && o.tap.empty(); t += 0.1) o = brain.decide(s, t);
+        EXPECT_EQ(o.forward, 0) << c.what;
+        EXPECT_EQ(o.turn, 0) << c.what;
+        EXPECT_FALSE(o.attack) << c.what;
+        EXPECT_EQ(o.tap, "") << c.what;
+        EXPECT_FALSE(brain.target()) << c.what;
     }
 }
 

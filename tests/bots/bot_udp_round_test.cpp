@@ -1,20 +1,23 @@
 // Four bot players, each a whole game client, play a round of the first town
 // against the real room service over UDP on the wall clock: they find the
 // room, choose the battle, hunt one another until at least one falls, and at
-// the round's end every client shows the same list.
+// the round's end every client shows the same list. Once in one process, once
+// as two spidertown-bot processes of two bots each.
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <functional>
+#include <future>
 #include <memory>
+#include <nlohmann/json.hpp>
+#include <set>
 #include <string>
 #include <thread>
-#include <tuple>
 #include <vector>
 
 #include "bots/bot_client.h"
+#include "bots/room_list.h"
 #include "multiplayer/room/RoomMultiplayerMenu.h"
-#include "multiplayer/room/room_properties.h"
 #include "platform/net/room_client.h"
 #include "room_service_process.h"
 
@@ -22,18 +25,6 @@ namespace st::test {
 namespace {
 
 constexpr int kRoundSeconds = 45;
-
-using Row = std::tuple<std::string, int, int>;
-
-// The list a client shows: each player's name, "Kills" and "Deaths", in its order.
-std::vector<Row> listOf(BotClient& c) {
-    std::vector<Row> out;
-    if (RoomMultiplayerMenu* m = findRoomManager(c.engine()))
-        for (const RoomPlayer& p : m->allPlayers)
-            out.emplace_back(p.name(), propertyInt(p.properties(), room::kKills).value_or(-1),
-                             propertyInt(p.properties(), room::kDeaths).value_or(-1));
-    return out;
-}
 
 TEST(BotsOverUdp, FourBotsPlayARoundWithAKillAndEveryClientEndsWithTheSameList) {
     RoomServiceProcess service(ROOMD_BINARY);
@@ -79,13 +70,58 @@ TEST(BotsOverUdp, FourBotsPlayARoundWithAKillAndEveryClientEndsWithTheSameList) 
     // What was under way at the end reaches everyone before they leave.
     runUntil([] { return false; }, 1.5);
 
-    const std::vector<Row> expected = listOf(*bots.front());
+    const std::vector<ListedPlayer> expected = roomList(bots.front()->engine());
     ASSERT_EQ(expected.size(), 4u);
     int deaths = 0, kills = 0;
-    for (const Row& r : expected) deaths += std::get<2>(r);
+    for (const ListedPlayer& p : expected) deaths += p.deaths;
     for (auto& b : bots) {
-        EXPECT_EQ(listOf(*b), expected) << b->name();
+        EXPECT_EQ(roomList(b->engine()), expected) << b->name();
         kills += b->bot().tally().kills;
+    }
+    EXPECT_GE(deaths, 1) << "a spider fell";
+    EXPECT_EQ(kills, deaths) << "every death was a kill the killer's bot saw";
+}
+
+TEST(BotsOverUdp, BotsOfTwoProcessesPlayARoundTogetherAndEveryBotEndsWithTheSameList) {
+    RoomServiceProcess service(ROOMD_BINARY);
+    ASSERT_GT(service.port(), 0) << "spidertown-roomd did not start";
+    const std::string server = "127.0.0.1:" + std::to_string(service.port());
+    // Other seeds, so other names: one room of four.
+    auto twoBots = [&](const std::string& seed) {
+        return std::async(std::launch::async, [=] {
+            return runProgram(BOT_BINARY, {"--play", "2", "--server", server, "--room", "TWO PROCESSES", "--round-seconds",
+                                           std::to_string(kRoundSeconds), "--rounds", "1", "--hunt", "--seed", seed,
+                                           "--seconds", std::to_string(kRoundSeconds + 90)});
+        });
+    };
+    auto first = twoBots("31");
+    auto second = twoBots("41");
+    std::vector<nlohmann::json> lines;
+    for (auto* run : {&first, &second}) {
+        const ProgramRun r = run->get();
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        lines.push_back(nlohmann::json::parse(r.out));
+    }
+
+    const nlohmann::json expected = lines.front()["bots"][0]["list"];
+    ASSERT_EQ(expected.size(), 4u) << expected;
+    std::set<std::string> names;
+    int deaths = 0, kills = 0;
+    for (const auto& row : expected) {
+        names.insert(row["name"].get<std::string>());
+        deaths += row["deaths"].get<int>();
+    }
+    EXPECT_EQ(names.size(), 4u) << "a name for each bot";
+    for (const nlohmann::json& line : lines) {
+        ASSERT_EQ(line["bots"].size(), 2u);
+        kills += line["kills"].get<int>();
+        for (const auto& bot : line["bots"]) {
+            const std::string name = bot["name"];
+            EXPECT_TRUE(names.count(name)) << name << " is on the list";
+            EXPECT_EQ(bot["rounds"], 1) << name;
+            EXPECT_TRUE(bot["round_over"].get<bool>()) << name << " saw the round end";
+            EXPECT_EQ(bot["list"], expected) << name;
+        }
     }
     EXPECT_GE(deaths, 1) << "a spider fell";
     EXPECT_EQ(kills, deaths) << "every death was a kill the killer's bot saw";

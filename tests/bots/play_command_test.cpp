@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -25,6 +26,9 @@ TEST(PlayCommand, ABadCommandLineExitsTwoWithOneLineNamingTheProgram) {
              Case{"a room without bots", {"--room", "TOWN"}},
              Case{"a round too short", {"--play", "2", "--round-seconds", "5"}},
              Case{"a server without a port", {"--play", "2", "--server", "localhost"}},
+             Case{"a port of its own and a server", {"--play", "2", "--port", "0", "--server", "127.0.0.1:7430"}},
+             Case{"a port without bots", {"--port", "0"}},
+             Case{"fewer than no rounds", {"--play", "2", "--rounds", "-1"}},
          }) {
         const ProgramRun run = runProgram(BOT_BINARY, c.args);
         EXPECT_EQ(run.exitCode, 2) << c.what;
@@ -58,6 +62,31 @@ TEST(PlayCommand, BotsPlayInTheirRoomAndTheLineTellsWhatTheyDidAndWhatTheirFrame
         score += bot["score"].get<int>();
     }
     EXPECT_EQ(line["score"], score) << "the line's totals add the bots up";
+}
+
+TEST(PlayCommand, WithoutAServerTheBotsPlayOnAServiceInsideTheProcessAndEndAfterTheirRounds) {
+    // Port 0: the service takes a free port and says which. One short round,
+    // then the run ends long before its seconds.
+    const auto start = std::chrono::steady_clock::now();
+    const ProgramRun run = runProgram(BOT_BINARY, {"--play", "2", "--port", "0", "--room", "INSIDE", "--round-seconds",
+                                                   "10", "--rounds", "1", "--seconds", "120", "--seed", "5"});
+    const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_NE(run.err.find("room service in this process on 127.0.0.1:"), std::string::npos) << run.err;
+    EXPECT_LT(took, 100) << "the run ended with the round";
+    const auto line = nlohmann::json::parse(run.out);
+    EXPECT_EQ(line["in_rooms"], 2);
+    ASSERT_EQ(line["bots"].size(), 2u);
+    std::vector<std::string> names;
+    for (const auto& bot : line["bots"]) {
+        EXPECT_EQ(bot["room"], "INSIDE");
+        EXPECT_EQ(bot["rounds"], 1);
+        EXPECT_TRUE(bot["round_over"].get<bool>());
+        EXPECT_EQ(bot["list"].size(), 2u);
+        names.push_back(bot["name"]);
+    }
+    EXPECT_EQ(line["bots"][0]["list"], line["bots"][1]["list"]) << "both saw the same list at the end";
+    EXPECT_NE(names[0], names[1]);
 }
 
 TEST(PlayCommand, NoServiceToReachExitsThree) {
