@@ -232,15 +232,17 @@ void buildSpeciesSections(MenuInterface& ui, GameObject& left, std::vector<Ref<G
 void buildTownSections(MenuInterface& ui, GameObject& right, std::vector<Ref<GameObject>>& sekce) {
     menuskript& m = *ui.menu;
     GameObject& towns = groupObject(right, "LevelButtons");
-    shadowedLabel(towns, "Header", "CHOOSE A TOWN", {0.5f, 0.5f}, {0, -152}, {280, 32}, 22, look::kTitle);
+    // Kept clear of the options button on screens wider than 16:9, where the
+    // layout scales by more than the height grows.
+    shadowedLabel(towns, "Header", "CHOOSE A TOWN", {0.5f, 0.5f}, {0, -130}, {280, 32}, 22, look::kTitle);
     void (menuskript::*levels[6])() = {&menuskript::nacistHru,  &menuskript::nacistHru2, &menuskript::nacistHru3,
                                        &menuskript::nacistHru4, &menuskript::nacistHru5, &menuskript::nacistHru6};
     for (int i = 0; i < 6; ++i)
         captionButton(towns, "Level" + std::to_string(i + 1), townName(i), {0.5f, 0.5f},
-                      {0, -108 + 44.0f * i}, {250, 38}, look::kPrimary, 18)
+                      {0, -92 + 40.0f * i}, {250, 34}, look::kPrimary, 18)
             .onClick.bind(m, levels[i]);
     GameObject& challenge = groupObject(right, "BestScoreChallenge");
-    shadowedLabel(challenge, "Text", "BEAT YOUR BEST SCORE!", {0.5f, 0.5f}, {0, 152}, {280, 28}, 18, look::kTitle);
+    shadowedLabel(challenge, "Text", "BEAT YOUR BEST SCORE!", {0.5f, 0.5f}, {0, 140}, {280, 28}, 18, look::kTitle);
     sekce[5] = towns;
     sekce[6] = challenge;
 }
