@@ -387,7 +387,7 @@ def cars_on(town, lanes, models, count):
 # --- the towns ---
 
 def village():
-    t = Town("VILLAGE", 1, (190, 190), "grass", [0.58, 0.78, 0.96], [-80, -42, -5, 32, 70], [-80, -45, -10, 25, 60])
+    t = Town("ELMBROOK VILLAGE", 1, (190, 190), "grass", [0.58, 0.78, 0.96], [-80, -42, -5, 32, 70], [-80, -45, -10, 25, 60])
     plan = {(2, 2): square, (1, 1): "playground", (3, 3): lambda tw, r: park(tw, r, fountain=False)}
     lay_blocks(t, plan, ["cottage", "cottage", "cottage", "villa", "shed"], garden, (-5, -10))
     t.make_playground(t.block_rect(1, 1))
@@ -404,7 +404,7 @@ def village():
 
 
 def city():
-    t = Town("CITY", 2, (190, 190), "concrete", [0.6, 0.72, 0.85],
+    t = Town("BELLGATE CITY", 2, (190, 190), "concrete", [0.6, 0.72, 0.85],
              [-85, -51, -17, 17, 51, 85], [-85, -51, -17, 17, 51, 85])
     plan = {(2, 2): square, (1, 3): "playground", (3, 1): lambda tw, r: park(tw, r)}
     lay_blocks(t, plan, ["block", "block", "townhouse"], yard, (-17, -10))
@@ -419,7 +419,7 @@ def city():
 
 
 def harbour():
-    t = Town("HARBOUR", 3, (190, 190), "concrete", [0.62, 0.8, 0.95],
+    t = Town("GULLPORT HARBOUR", 3, (190, 190), "concrete", [0.62, 0.8, 0.95],
              [-80, -45, -10, 25, 60], [-40, -8, 24, 56, 85], wall_height=6)
     plan = {(2, 1): square, (0, 3): "playground"}
     lay_blocks(t, plan, ["warehouse", "warehouse", "shed", "townhouse"], yard, (-10, -8))
@@ -450,7 +450,7 @@ def harbour():
 
 
 def suburb():
-    t = Town("SUBURB", 4, (190, 190), "grass", [0.55, 0.78, 0.98], [-82, -40, 2, 44, 84], [-82, -42, -2, 38, 80])
+    t = Town("HEDGEROW GARDENS", 4, (190, 190), "grass", [0.55, 0.78, 0.98], [-82, -40, 2, 44, 84], [-82, -42, -2, 38, 80])
     plan = {(1, 2): "playground", (2, 1): lambda tw, r: park(tw, r)}
 
     def gardens(tw, rect):
@@ -470,7 +470,7 @@ def suburb():
 
 
 def park_town():
-    t = Town("PARK TOWN", 5, (190, 190), "grass", [0.6, 0.82, 0.98], [-82, -45, 0, 45, 82], [-82, -45, 0, 45, 82])
+    t = Town("WILLOW PARK", 5, (190, 190), "grass", [0.6, 0.82, 0.98], [-82, -45, 0, 45, 82], [-82, -45, 0, 45, 82])
     big = lambda tw, r: park(tw, r, trees=("oak", "birch", "pine", "palm"))
     plan = {(1, 1): big, (2, 2): big, (1, 2): "playground", (2, 1): square}
     lay_blocks(t, plan, ["townhouse", "townhouse", "cottage"], garden, (45, -30))
@@ -485,7 +485,7 @@ def park_town():
 
 
 def industrial():
-    t = Town("INDUSTRIAL", 6, (190, 190), "dirt", [0.7, 0.74, 0.78], [-82, -40, 0, 40, 82], [-82, -40, 0, 40, 82])
+    t = Town("RUSTBURY WORKS", 6, (190, 190), "dirt", [0.7, 0.74, 0.78], [-82, -40, 0, 40, 82], [-82, -40, 0, 40, 82])
 
     def depot(tw, rect):
         x0, z0, x1, z1 = rect

@@ -5,9 +5,11 @@
 
 #include <filesystem>
 #include <fstream>
+#include <set>
 
 #include "content/level_file.h"
 #include "content/level_scene.h"
+#include "content/town_names.h"
 #include "content/town_scenes.h"
 #include "core/keys/preference_keys.h"
 #include "platform/engine/engine.h"
@@ -63,6 +65,18 @@ TEST_P(TownScene, IsBuiltFromItsFileWithTheStepsOthersAdd) {
     GameObject* cam = engine.find("RoomCamera");
     ASSERT_NE(cam, nullptr);
     EXPECT_EQ(cam->transform().position(), level.room.camera.position);
+}
+
+// The menu's level buttons and the lobby name each town as its file does.
+TEST(TownNames, TheMenuCallsEveryTownWhatItsFileDoes) {
+    std::set<std::string> seen;
+    for (int i = 0; i < 6; ++i) {
+        SCOPED_TRACE(kTownFiles[i].scene);
+        EXPECT_EQ(townName(i), readLevelFile(kLevels / kTownFiles[i].file).title);
+        EXPECT_TRUE(seen.insert(townName(i)).second) << "two towns of one name";
+    }
+    EXPECT_STREQ(townName(6), "");
+    EXPECT_STREQ(townName(-1), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryTown, TownScene, ::testing::ValuesIn(kTownFiles), [](const auto& info) {

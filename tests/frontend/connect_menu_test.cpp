@@ -7,6 +7,7 @@
 #include <optional>
 #include <regex>
 
+#include "content/town_names.h"
 #include "content/lobby_scene.h"
 #include "core/keys/preference_keys.h"
 #include "frontend/ConnectMenu.h"
@@ -375,7 +376,7 @@ TEST_F(LobbyScreen, KeepsItsRoomsApartFromTheMainMenusOnTheWayThereAndBack) {
     WidgetDriver widgets(a.game->engine());
     ASSERT_TRUE(widgets.click("MULTIPLAYER"));
     cluster.runSeconds(2.2);
-    ASSERT_TRUE(widgets.click("HARBOUR"));
+    ASSERT_TRUE(widgets.click(townName(2)));
     ASSERT_TRUE(cluster.stepUntil([&] { return a.gui->find("CITY OF FOUR", ControlKind::Label) != nullptr; }));
     EXPECT_EQ(a.gui->find("ROOM OF SIXTEEN"), nullptr);
     ASSERT_TRUE(widgets.click("16-PLAYER ROOMS"));
@@ -392,7 +393,7 @@ TEST_F(LobbyScreen, KeepsItsRoomsApartFromTheMainMenusOnTheWayThereAndBack) {
     cluster.settle();
     ASSERT_TRUE(widgets.click("MULTIPLAYER"));
     cluster.runSeconds(2.2);
-    ASSERT_TRUE(widgets.click("OLD VILLAGE"));
+    ASSERT_TRUE(widgets.click(townName(0)));
     ASSERT_TRUE(cluster.stepUntil([&] { return a.gui->find("CITY OF FOUR", ControlKind::Label) != nullptr; }));
     EXPECT_EQ(a.session().gameVersion(), "0.9");
     EXPECT_EQ(a.gui->find("ROOM OF SIXTEEN"), nullptr);

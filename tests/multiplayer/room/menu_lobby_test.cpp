@@ -2,6 +2,7 @@
 
 #include <regex>
 
+#include "content/town_names.h"
 #include "frontend/menuskript.h"
 #include "multiplayer/room/WorkerMenu.h"
 #include "platform/ui/sprite.h"
@@ -45,7 +46,7 @@ protected:
         return *players.back();
     }
     // Multiplayer from the title, then a town's button.
-    void openLobby(Player& p, const char* town = "HARBOUR") {
+    void openLobby(Player& p, const char* town = townName(2)) {
         ASSERT_TRUE(p.widgets->click("MULTIPLAYER"));
         cluster.runSeconds(2.2);
         ASSERT_TRUE(p.widgets->click(town));
@@ -57,7 +58,7 @@ protected:
 
 TEST_F(MenuLobby, ATownButtonInMultiplayerOpensTheLobbyForThatTown) {
     Player& a = start("A");
-    openLobby(a, "HARBOUR");
+    openLobby(a, townName(2));
     EXPECT_EQ(readPref(a.game->engine().prefs(), keys::kSingle), 0);
     EXPECT_TRUE(a.lobby().show);
     EXPECT_TRUE(a.lobby().play2);
@@ -77,8 +78,8 @@ TEST_F(MenuLobby, ATownButtonInMultiplayerOpensTheLobbyForThatTown) {
 TEST_F(MenuLobby, CreatingARoomTakesThePlayerToTheTownAndAJoinerFollows) {
     Player& a = start("A", "Anna");
     Player& b = start("B", "Bert");
-    openLobby(a, "HARBOUR");
-    openLobby(b, "OLD VILLAGE");
+    openLobby(a, townName(2));
+    openLobby(b, townName(0));
     cluster.settle();
     ASSERT_TRUE(a.gui->click("CREATE CITY"));
     ASSERT_TRUE(cluster.stepUntil([&] { return a.scene() == "Hra 3"; }));
@@ -101,7 +102,7 @@ TEST_F(MenuLobby, CreatingARoomTakesThePlayerToTheTownAndAJoinerFollows) {
     cluster.runSeconds(0.5);
     Player again{b.game, std::make_unique<GuiDriver>(b.game->engine()),
                  std::make_unique<WidgetDriver>(b.game->engine())};
-    openLobby(again, "PARK TOWN");
+    openLobby(again, townName(4));
     ASSERT_TRUE(cluster.stepUntil([&] { return again.gui->find("1/4", ControlKind::Label) != nullptr; }));
     EXPECT_EQ(again.lobby().indexCheckboxu, 4);
 }
@@ -148,7 +149,7 @@ TEST_F(MenuLobby, BackClosesTheLobbyAndReopeningStartsTheCountdownAgain) {
     EXPECT_FALSE(a.gui->find("CREATE CITY"));
     // The countdown runs on, out of sight, and does no harm when it ends.
     EXPECT_TRUE(a.menu().odpocet);
-    ASSERT_TRUE(a.widgets->click("OLD VILLAGE"));
+    ASSERT_TRUE(a.widgets->click(townName(0)));
     EXPECT_EQ(a.menu().cas2, 30);
     EXPECT_EQ(a.lobby().indexCheckboxu, 0);
     EXPECT_TRUE(

@@ -183,7 +183,7 @@ TEST_F(UdpRound, ThreeHeadlessGamesMeetPlayAShortRoundAndAllReturnToTheMenu) {
     // when the round ends.
     const std::string script =
         "0.3 tap MULTIPLAYER\n"
-        "2.6 tap OLD VILLAGE\n"
+        "2.6 tap Level1\n"
         "2.6 waitfor DUEL TOWN\n"
         "2.6 tap JOIN\n"
         "2.6 waitfor LEAVE ROOM\n"
