@@ -134,7 +134,7 @@ SpiderParts buildSpider(Scene& s, int index, GameObject* interfaceParent, GameOb
     const std::string name = kLevelSpeciesNames[index];
     GameObject& ui = s.createObject("UI " + name, interfaceParent);
     ui.setActive(false);
-    if (!interfaceParent) ui.addComponent<Canvas>();
+    if (!interfaceParent) ui.addComponent<Canvas>().fitReference = true;
     GameObject& joyObj = s.createObject("Joystick", &ui);
     auto& joystick = joyObj.addComponent<VirtualJoystick>();
     joyObj.addComponent<JoystickLook>().stick = joystick;
@@ -163,7 +163,8 @@ SpiderParts buildSpider(Scene& s, int index, GameObject* interfaceParent, GameOb
     countdown.fontSize = 110;
     countdown.color = Color{1, 0.85f, 0.2f, 1};
     countdown.shadowOffset = {4, 6};
-    GameObject& objDole = placed(s, "ComboPanel", ui, {0.5f, 1}, {0, -50}, {280, 64});
+    // Low enough to stay clear of the pause and game-over panels.
+    GameObject& objDole = placed(s, "ComboPanel", ui, {0.5f, 1}, {0, -20}, {280, 64});
     objDole.setActive(false);
     objDole.addComponent<Sprite>("Panel");
     auto& panelAnimation = objDole.addComponent<LegacyAnimation>();

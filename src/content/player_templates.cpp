@@ -99,7 +99,7 @@ EatingPanel buildEatingPanel(Scene& s, GameObject& ui) {
 // A player's creature of `species`, owned by whoever network-creates it.
 GameObject& buildPlayer(Scene& s, int species, const std::string& templateName) {
     GameObject& root = s.createObject(templateName);  // named after its owner once made
-    root.addComponent<Canvas>();
+    root.addComponent<Canvas>().fitReference = true;  // the same HUD as single-player
     root.addComponent<HiddenUnderRoomMenu>();
     root.addComponent<NetworkView>();
     auto& controller = root.addComponent<PlayerNetworkController>();

@@ -120,8 +120,8 @@ TEST_P(EveryTown, ShowsTheSpiderTheHudAndTheTownsColours) {
     // The spider, below the middle: its red mark.
     EXPECT_GT(share(p, 0.45, 0.6, 0.55, 0.72, red), 0.01) << "no spider where the camera puts it";
 
-    // The HUD in the canvas's 800 x 480 units, scaled to the screen.
-    const float k = canvasScale(static_cast<float>(p.width), static_cast<float>(p.height), 800, 480, 0.5f);
+    // The HUD in the canvas's 800 x 480 units, scaled to fit the screen.
+    const float k = canvasFitScale(static_cast<float>(p.width), static_cast<float>(p.height), 800, 480);
     auto fx = [&](float px) { return px / p.width; };
     auto fy = [&](float px) { return px / p.height; };
     // The clock's digits inside its plate at the top.
@@ -165,7 +165,7 @@ TEST_F(TownPictures, FullScreenWithoutAWindowManagerDrawsToTheRealSize) {
     const test::Picture& p = *picture;
     ASSERT_EQ(p.width, 1024);
     ASSERT_EQ(p.height, 600);
-    const float k = canvasScale(1024, 600, 800, 480, 0.5f);
+    const float k = canvasFitScale(1024, 600, 800, 480);
     const float ax = p.width - 105 * k, ay = p.height - 105 * k;
     EXPECT_GT(share(p, (ax - 50 * k) / p.width, (ay - 50 * k) / p.height, (ax + 50 * k) / p.width,
                     (ay + 50 * k) / p.height, red),

@@ -1,5 +1,6 @@
 #include "platform/ui/canvas.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/engine/engine.h"
@@ -13,10 +14,16 @@ float canvasScale(float screenW, float screenH, float refW, float refH, float ma
     return std::exp2(byWidth + (byHeight - byWidth) * clamp01(match));
 }
 
+float canvasFitScale(float screenW, float screenH, float refW, float refH) {
+    if (refW <= 0 || refH <= 0 || screenW <= 0 || screenH <= 0) return 1;
+    return std::min(screenW / refW, screenH / refH);
+}
+
 float Canvas::scaleFactor() const {
     const EngineSettings& s = engine().settings();
-    return canvasScale(static_cast<float>(s.screenWidth), static_cast<float>(s.screenHeight), referenceWidth,
-                       referenceHeight, match);
+    const auto w = static_cast<float>(s.screenWidth), h = static_cast<float>(s.screenHeight);
+    return fitReference ? canvasFitScale(w, h, referenceWidth, referenceHeight)
+                        : canvasScale(w, h, referenceWidth, referenceHeight, match);
 }
 
 Rect Canvas::referenceRect() const {

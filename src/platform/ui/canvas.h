@@ -13,6 +13,10 @@ public:
     float referenceWidth = 800;
     float referenceHeight = 480;
     float match = 0.5f;
+    // Instead of matching: the largest scale at which the whole reference
+    // area fits the screen, so a layout made for it never runs into itself
+    // on a screen of another shape (the spare room goes to the longer side).
+    bool fitReference = false;
     int sortOrder = 0;  // higher draws in front
 
     float scaleFactor() const;
@@ -21,5 +25,6 @@ public:
 };
 
 float canvasScale(float screenW, float screenH, float refW, float refH, float match);
+float canvasFitScale(float screenW, float screenH, float refW, float refH);
 
 }  // namespace st

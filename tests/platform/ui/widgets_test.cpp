@@ -86,6 +86,16 @@ TEST_F(WidgetsTest, LayoutScalesTheReferenceResolutionToTheScreen) {
     EXPECT_NEAR(canvas.scaleFactor(), std::sqrt(2.f), 1e-5);
     canvas.match = 1;
     EXPECT_FLOAT_EQ(canvas.scaleFactor(), 1);
+    // Fitting the whole reference area: the tighter side decides.
+    canvas.fitReference = true;
+    EXPECT_FLOAT_EQ(canvas.scaleFactor(), 1);
+    engine.settings().screenWidth = 800;
+    engine.settings().screenHeight = 960;
+    EXPECT_FLOAT_EQ(canvas.scaleFactor(), 1);
+    engine.settings().screenWidth = 2400;
+    engine.settings().screenHeight = 1080;
+    EXPECT_FLOAT_EQ(canvas.scaleFactor(), 2.25f);
+    canvas.fitReference = false;
     EXPECT_EQ(screenRectOf(engine.createObject("loose")), Rect{});  // on no canvas
 }
 
