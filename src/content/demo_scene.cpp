@@ -2,11 +2,11 @@
 
 #include <string>
 
+#include "content/art/shadows_and_effects.h"
 #include "core/keys/preference_keys.h"
 #include "platform/engine/engine.h"
 #include "platform/media/camera.h"
 #include "platform/media/mesh_renderer.h"
-#include "platform/media/particle_system.h"
 
 namespace st {
 namespace {
@@ -62,14 +62,7 @@ void registerDemoScene(Engine& engine) {
         addPrimitive(pill, PrimitiveShape::Capsule, {0.3f, 0.8f, 0.5f});
         GameObject& fountain = s.createObject("Fountain");
         fountain.transform().setPosition({0, 2, 6});
-        auto& spray = fountain.addComponent<ParticleSystem>();
-        spray.settings.rate = 60;
-        spray.settings.speed = 5;
-        spray.settings.spread = 15;
-        spray.settings.gravity = 9;
-        spray.settings.size = 0.35f;
-        spray.settings.lifetime = 1.2f;
-        spray.settings.color = {0.6f, 0.8f, 1.0f, 0.8f};
+        addFountainSpray(s, fountain);
 
         GameObject& eye = s.createObject("Main Camera");
         eye.setTag(kMainCameraTag);
