@@ -90,9 +90,14 @@ void Engine::runFrames(int n) {
 }
 
 void Engine::runSeconds(double gameSeconds) {
-    double until = time_.time + gameSeconds - 1e-9;
-    long guard = 0;
-    while (time_.time < until && ++guard < 100000000) frame();
+    // Game time stands still at time scale 0: while it does, the run ends once
+    // as much unscaled time has gone by, instead of never.
+    const double gameUntil = time_.time + gameSeconds - 1e-9;
+    const double unscaledUntil = time_.unscaledTime + gameSeconds - 1e-9;
+    while (time_.time < gameUntil) {
+        if (time_.timeScale == 0 && time_.unscaledTime >= unscaledUntil) break;
+        frame();
+    }
 }
 
 void Engine::runPendingStarts() {

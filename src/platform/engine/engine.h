@@ -61,7 +61,9 @@ public:
     // --- the frame ---
     void frame();
     void runFrames(int n);
-    void runSeconds(double gameSeconds);  // frames until game time has advanced that far
+    // Frames until game time has advanced that far; while the time scale is 0,
+    // until unscaled time has.
+    void runSeconds(double gameSeconds);
 
     // --- services ---
     Time& time() { return time_; }

@@ -128,6 +128,44 @@ TEST(Lifecycle, TimeScaleZeroHoldsTimeButNotFrames) {
     EXPECT_GT(engine.time().unscaledTime, t + 0.4);
 }
 
+// runSeconds counts game time, and unscaled time while the game stands still,
+// so a paused game still ends the run. 60 frames are one unscaled second.
+struct RunCase {
+    const char* name;
+    float scale;            // from the start
+    long pauseAfterFrames;  // a component sets the scale to 0 then; -1: never
+    double seconds;
+    long frames;
+    double gameTime;
+};
+void PrintTo(const RunCase& c, std::ostream* os) { *os << c.name; }
+
+class RunSecondsTest : public ::testing::TestWithParam<RunCase> {};
+
+TEST_P(RunSecondsTest, EndsAfterItsTime) {
+    struct Pauser : Component {
+        long after = -1;
+        void update() override {
+            if (engine().time().frameCount == after) engine().setTimeScale(0);
+        }
+    };
+    const RunCase& c = GetParam();
+    Engine engine(quietConfig());
+    engine.createObject("pause").addComponent<Pauser>().after = c.pauseAfterFrames;
+    engine.setTimeScale(c.scale);
+    engine.runSeconds(c.seconds);
+    EXPECT_EQ(engine.time().frameCount, c.frames);
+    EXPECT_NEAR(engine.time().time, c.gameTime, 1e-5);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Scales, RunSecondsTest,
+    ::testing::Values(RunCase{"FullSpeed", 1, -1, 2, 120, 2}, RunCase{"HalfSpeed", 0.5f, -1, 1, 120, 1},
+                      RunCase{"PausedFromTheStart", 0, -1, 2, 120, 0},
+                      RunCase{"PausedOnTheWay", 1, 30, 2, 120, 0.5},
+                      RunCase{"SlowThenPaused", 0.25f, 180, 1, 180, 0.75}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST(Lifecycle, PhysicsStepsFollowGameTime) {
     Journal j;  // outlives the engine, which still reports to it as it closes
     Engine engine(quietConfig());
