@@ -1,19 +1,16 @@
 // The room service's programs as a host runs them: one line naming the
 // program and what is wrong, and the documented exit codes.
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <signal.h>
 #include <sys/socket.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
-#include <cstdio>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
+
+#include "loopback_port.h"
+#include "room_service_process.h"
 
 namespace {
 
@@ -22,79 +19,29 @@ struct RunResult {
     std::vector<std::string> out, err;
 };
 
-std::vector<std::string> linesOf(const std::string& path) {
+std::vector<std::string> linesOf(const std::string& text) {
     std::vector<std::string> lines;
-    FILE* f = std::fopen(path.c_str(), "r");
-    if (!f) return lines;
-    char buf[8192];
-    while (std::fgets(buf, sizeof buf, f)) {
-        std::string line(buf);
-        if (!line.empty() && line.back() == '\n') line.pop_back();
-        lines.push_back(line);
-    }
-    std::fclose(f);
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
     return lines;
 }
 
+// `args`: the words, split at spaces (none of them quoted).
 RunResult run(const std::string& binary, const std::string& args) {
-    std::string base = testing::TempDir() + "/room_cli_" + std::to_string(getpid());
-    std::string cmd = binary + " " + args + " > " + base + ".out 2> " + base + ".err";
-    RunResult r;
-    int status = std::system(cmd.c_str());
-    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    r.out = linesOf(base + ".out");
-    r.err = linesOf(base + ".err");
-    return r;
+    std::vector<std::string> words;
+    std::istringstream in(args);
+    for (std::string word; in >> word;) words.push_back(word);
+    const st::test::ProgramRun program = st::test::runProgram(binary, words);
+    return {program.exitCode, linesOf(program.out), linesOf(program.err)};
 }
 
 // A socket bound to a free loopback port, and its "127.0.0.1:PORT"; -1 if none.
 int boundLoopbackSocket(int type, std::string& address) {
-    int sock = socket(AF_INET, type, 0);
-    sockaddr_in at{};
-    at.sin_family = AF_INET;
-    at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (bind(sock, reinterpret_cast<sockaddr*>(&at), sizeof at) != 0) {
-        close(sock);
-        return -1;
-    }
-    socklen_t length = sizeof at;
-    getsockname(sock, reinterpret_cast<sockaddr*>(&at), &length);
-    address = "127.0.0.1:" + std::to_string(ntohs(at.sin_port));
+    std::uint16_t port = 0;
+    const int sock = st::test::boundLoopbackSocket(type, port);
+    address = "127.0.0.1:" + std::to_string(port);
     return sock;
 }
-
-// A room service on a free port, stopped at the end.
-class RunningService {
-public:
-    RunningService() {
-        log_ = testing::TempDir() + "/room_cli_service_" + std::to_string(getpid()) + ".log";
-        pid_ = fork();
-        if (pid_ == 0) {
-            FILE* out = std::freopen(log_.c_str(), "w", stdout);
-            (void)out;
-            execl(ROOMD_BINARY, ROOMD_BINARY, "--port", "0", "--stats-interval", "3600", static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        // Ready once it says where it listens.
-        for (int i = 0; i < 500 && port_ == 0; ++i) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-            for (const auto& line : linesOf(log_))
-                if (auto at = line.find("listening on 127.0.0.1:"); at != std::string::npos)
-                    port_ = std::stoi(line.substr(at + 23));
-        }
-    }
-    ~RunningService() {
-        kill(pid_, SIGTERM);
-        int status = 0;
-        waitpid(pid_, &status, 0);
-    }
-    int port() const { return port_; }
-
-private:
-    pid_t pid_ = -1;
-    int port_ = 0;
-    std::string log_;
-};
 
 TEST(RoomServiceCommandLine, BadValuesGetOneLineAndExitTwo) {
     struct Case {
@@ -143,7 +90,7 @@ TEST(RoomServiceCommandLine, HelpDocumentsTheExitCodes) {
 }
 
 TEST(RoomServiceCommandLine, ASecondServiceOnABusyPortSaysSoAndExitsThree) {
-    RunningService first;
+    st::test::RoomServiceProcess first(ROOMD_BINARY);
     ASSERT_GT(first.port(), 0);
     for (const char* threads : {"4", "1"}) {
         RunResult r = run(ROOMD_BINARY, "--port " + std::to_string(first.port()) + " --io-threads " + threads);
@@ -180,7 +127,7 @@ TEST(RoomServiceCommandLine, AServiceThatCannotReachItsRedisSaysSoAndExitsFour) 
 }
 
 TEST(RoomServiceCommandLine, TheBotRunsItsLoadAgainstTheServiceAndReportsIt) {
-    RunningService service;
+    st::test::RoomServiceProcess service(ROOMD_BINARY);
     ASSERT_GT(service.port(), 0);
     RunResult r = run(BOT_BINARY, "--server 127.0.0.1:" + std::to_string(service.port()) +
                                       " --rooms 2 --seconds 1 --warmup 0.2 --drain 0.5 --call-interval 0.2 --threads 2");

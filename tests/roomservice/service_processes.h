@@ -3,7 +3,6 @@
 // redis-server of the test's own on a free port and in a temporary folder,
 // and spidertown-roomd processes sharing it, each on a free UDP port.
 #include <gtest/gtest.h>
-#include <netinet/in.h>
 #include <signal.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
@@ -17,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "loopback_port.h"
 #include "roomservice/redis/redis_connection.h"
 
 namespace st::test {
@@ -32,19 +32,6 @@ inline std::string findProgram(const std::string& name) {
         start = end + 1;
     }
     return {};
-}
-
-// A TCP port nobody listens on right now.
-inline std::uint16_t freeTcpPort() {
-    int s = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    socklen_t length = sizeof a;
-    getsockname(s, reinterpret_cast<sockaddr*>(&a), &length);
-    close(s);
-    return ntohs(a.sin_port);
 }
 
 inline pid_t spawn(const std::vector<std::string>& args, const std::string& logFile) {
@@ -79,7 +66,7 @@ public:
         std::filesystem::create_directories(folder_);
         // A port taken between the look and the start is tried again.
         for (int attempt = 0; attempt < 5 && !ready_; ++attempt) {
-            port_ = freeTcpPort();
+            port_ = freeLoopbackPort(SOCK_STREAM);
             pid_ = spawn({binary, "--port", std::to_string(port_), "--bind", "127.0.0.1", "--save", "", "--appendonly",
                           "no", "--dir", folder_.string()},
                          (folder_ / "redis.log").string());

@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "platform/engine/engine.h"
+#include "loopback_port.h"
 #include "platform/net/room_client.h"
 #include "udp_fixture.h"
 
@@ -228,8 +229,9 @@ TEST(Udp, RandomBytesAtThePortLeaveTheServiceServing) {
 }
 
 TEST(Udp, WithoutAnAddressTheGameRunsTheServiceItselfAndASecondGameShares) {
-    RoomClientSettings settings;  // no server address
-    settings.port = static_cast<std::uint16_t>(20000 + getpid() % 20000);
+    RoomClientSettings settings;  // no server address: both games look for the service on this port
+    settings.port = freeLoopbackPort(SOCK_DGRAM);
+    ASSERT_GT(settings.port, 0);
     EngineConfig quiet;
     quiet.echoLog = false;
     quiet.keptLogLines = 1000;  // the test reads the log
