@@ -42,10 +42,11 @@ function(spidertown_add_threaded_programs_target name)
   spidertown_add_programs_target(${name} ${programs})
 endfunction()
 
-# The tests of programs that open an OpenGL context (Mesa): discovered
-# without leak checking, since Mesa's drivers keep allocations until the
-# process ends and are unloaded before LeakSanitizer looks, so their leaks
-# cannot be told from ours. AddressSanitizer and UBSan still watch them.
+# The tests of programs that start the game in a GL context (Mesa): discovered
+# without leak checking, since Mesa's driver is unloaded before LeakSanitizer
+# looks and everything it still holds then reads as leaked, with no module
+# to tell it from ours. AddressSanitizer and UBSan still watch them; the GL
+# test program of the desktop code keeps the driver loaded and checks leaks.
 function(spidertown_discover_gl_tests target)
   cmake_parse_arguments(PARSE_ARGV 1 gl "" "" "PROPERTIES")
   gtest_discover_tests(${target} NO_PRETTY_VALUES

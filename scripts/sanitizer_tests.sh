@@ -21,8 +21,9 @@ cmake -S . -B "$DIR" -G Ninja -DCMAKE_BUILD_TYPE="$TYPE" -DSPIDERTOWN_BENCH=OFF 
 cmake --build "$DIR" -j "$JOBS" --target "$TARGET"
 
 # Any report fails the test that caused it. Leak checking is on by default;
-# the GL test programs turn it off for themselves with LSAN_OPTIONS (Mesa, see
-# tests/desktop/CMakeLists.txt), which a detect_leaks here would overrule.
+# the tests that start the game binary turn it off for themselves with
+# LSAN_OPTIONS (Mesa, see cmake/test_programs.cmake), which a detect_leaks
+# here would overrule.
 # detect_stack_use_after_return=1 would make the run a third slower; set
 # ASAN_OPTIONS yourself for it.
 export ASAN_OPTIONS=${ASAN_OPTIONS:-strict_string_checks=1}
