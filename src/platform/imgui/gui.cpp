@@ -216,16 +216,8 @@ Rect Gui::window(int id, const Rect& r, const std::function<void(int)>& contents
     std::uint64_t key = makeKey(ControlKind::Window, std::to_string(id));
     int i = addAbsolute(ControlKind::Window, {0, 0, r.width, r.height}, title, &s, key);
     drawBackground(i, s, GuiStyle::State::Normal);
-    if (!title.empty()) {
-        DrawCommand c;
-        c.kind = DrawKind::Text;
-        c.text = std::string(title);
-        c.font = fontFor(s);
-        c.fontSize = fontSizeFor(s);
-        c.alignment = s.alignment;
-        c.color = s.textColor(GuiStyle::State::Normal);
-        addPending(i, std::move(c), TextInset, {s.padding.left, s.padding.right, 3, 0});
-    }
+    if (!title.empty())
+        addPending(i, textCommand(title, s, GuiStyle::State::Normal), TextInset, {s.padding.left, s.padding.right, 3, 0});
     int saveFrames = static_cast<int>(frameStack_.size());
     Color saveColor = color_;
     bool saveEnabled = enabled_;

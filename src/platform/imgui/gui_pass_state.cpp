@@ -230,16 +230,21 @@ void GuiPassState::drawBackground(int item, const GuiStyle& s, GuiStyle::State s
     }
 }
 
-void GuiPassState::drawText(int item, std::string_view text, const GuiStyle& s, GuiStyle::State state) {
-    if (text.empty()) return;
+DrawCommand GuiPassState::textCommand(std::string_view text, const GuiStyle& s, GuiStyle::State state) const {
     DrawCommand c;
     c.kind = DrawKind::Text;
     c.text = std::string(text);
     c.font = fontFor(s);
     c.fontSize = fontSizeFor(s);
     c.alignment = s.alignment;
-    c.wordWrap = s.wordWrap;
     c.color = s.textColor(state);
+    return c;
+}
+
+void GuiPassState::drawText(int item, std::string_view text, const GuiStyle& s, GuiStyle::State state) {
+    if (text.empty()) return;
+    DrawCommand c = textCommand(text, s, state);
+    c.wordWrap = s.wordWrap;
     addPending(item, std::move(c), s.clipText ? TextInset : Inset, s.padding);
 }
 

@@ -89,6 +89,8 @@ protected:
     int fontSizeFor(const GuiStyle& s) const;
     GuiStyle::State stateFor(std::uint64_t key) const;
     void drawBackground(int item, const GuiStyle& s, GuiStyle::State state);
+    // A line of text in the style's font, size, alignment and colour for `state`.
+    DrawCommand textCommand(std::string_view text, const GuiStyle& s, GuiStyle::State state) const;
     void drawText(int item, std::string_view text, const GuiStyle& s, GuiStyle::State state);
     void drawCaret(int item, std::string_view text, const GuiStyle& s);
     int addPending(int item, DrawCommand cmd, int role, Offsets inset = {});

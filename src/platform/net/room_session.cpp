@@ -220,12 +220,7 @@ void RoomSession::connectionEnded(const Incoming& item) {
     if (redirecting_) {
         // On the way to the room's process: the game was connected, and is no longer.
         redirecting_ = false;
-        welcomed_ = false;
-        disconnectRequested_ = false;
-        clearRoom();
-        roomList_.clear();
-        playersOnline_ = roomCount_ = 0;
-        state_ = ClientState::Disconnected;
+        forgetConnection();
         return events_.onConnectionLost(DisconnectCause::ConnectionLost);
     }
     bool wasWelcomed = welcomed_;
