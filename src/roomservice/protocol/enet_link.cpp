@@ -87,12 +87,18 @@ bool LinkFaults::drop() {
     std::lock_guard<std::mutex> lock(mutex_);
     bool d = blocked_ || uniform_(random_) < loss_;
     dropped_ += d;
+    ++seen_;
     return d;
 }
 
 std::uint64_t LinkFaults::dropped() const {
     std::lock_guard<std::mutex> lock(mutex_);
     return dropped_;
+}
+
+std::uint64_t LinkFaults::seen() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return seen_;
 }
 
 void attachFaults(ENetHost* host, std::shared_ptr<LinkFaults> faults) {

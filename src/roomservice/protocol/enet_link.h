@@ -44,6 +44,7 @@ public:
     // Decides for one received datagram.
     bool drop();
     std::uint64_t dropped() const;
+    std::uint64_t seen() const;  // every datagram decided, dropped or not
 
 private:
     mutable std::mutex mutex_;
@@ -52,6 +53,7 @@ private:
     std::mt19937_64 random_;
     std::uniform_real_distribution<double> uniform_{0.0, 1.0};
     std::uint64_t dropped_ = 0;
+    std::uint64_t seen_ = 0;
 };
 
 // Puts the faults on what `host` receives, until detached. Detach before

@@ -7,14 +7,16 @@
 namespace st::test {
 namespace {
 
-// Both in "CITY" with an object each, streaming it on every step.
+// Both in "CITY" with an object each, streaming it on every step;
+// `inLobby` runs once both have reached the lobby.
 struct StreamingPair {
     StreamingPair(UdpService& service, RoomClientSettings settings, std::shared_ptr<LinkFaults> aFaults,
-                  std::shared_ptr<LinkFaults> bFaults)
+                  std::shared_ptr<LinkFaults> bFaults, const std::function<void()>& inLobby = {})
         : a(service.port(), "A", settings, std::move(aFaults)), b(service.port(), "B", settings, std::move(bFaults)) {
         a.session.connect("0.9");
         b.session.connect("0.9");
         EXPECT_TRUE(pump([&] { return a.session.inLobby() && b.session.inLobby(); }));
+        if (inLobby) inLobby();
         a.session.createRoom("CITY", lobbyRoom(4, 10000));
         EXPECT_TRUE(pump([&] { return a.session.inRoom(); }));
         b.session.joinRoom("CITY");
@@ -170,13 +172,20 @@ TEST(UdpLinks, SilencesShorterThanTheTimeoutDropNobodyAndAfterALongerOneTheClien
 TEST(UdpLinks, PlayersStayOnALossyLinkAndTheirCallsArriveInOrder) {
     HostSettings host = UdpService::shortTimeouts();
     host.silenceTimeoutMs = 2000;
-    host.incomingFaults = std::make_shared<LinkFaults>(0.25, 11);
+    auto toService = std::make_shared<LinkFaults>(0.0, 11);
+    host.incomingFaults = toService;
     UdpService service(host);
-    auto toA = std::make_shared<LinkFaults>(0.25, 12), toB = std::make_shared<LinkFaults>(0.25, 13);
+    auto toA = std::make_shared<LinkFaults>(0.0, 12), toB = std::make_shared<LinkFaults>(0.0, 13);
     RoomClientSettings settings = udpClientSettings(2000);
     settings.rejoin = false;  // a drop must show
-    settings.connectTimeoutMs = 10000;  // the handshake suffers the loss too
-    StreamingPair p(service, settings, toA, toB);
+    // The loss starts once both are in the lobby: ENet's own handshake waits
+    // 1, 2, 4, 8 s between its resends, so whether it is through within any
+    // fixed time turned on which datagrams the seeded loss happened to hit,
+    // and that changes with the machine's load. Everything after it (the
+    // room, its objects, the streams and the calls) runs over the lossy link.
+    StreamingPair p(service, settings, toA, toB, [&] {
+        for (auto* f : {toService.get(), toA.get(), toB.get()}) f->setLossShare(0.25);
+    });
     p.a.events.clear();
 
     // B calls A every 50 ms for 3 s, numbering its calls.
@@ -193,7 +202,11 @@ TEST(UdpLinks, PlayersStayOnALossyLinkAndTheirCallsArriveInOrder) {
     EXPECT_FALSE(p.anyLost());
     EXPECT_TRUE(p.a.session.inRoom() && p.b.session.inRoom());
     for (int i = 0; i < calls; ++i) EXPECT_EQ(*p.a.events.calls[i].args[0].get<std::int32_t>(), i);
-    EXPECT_GT(toA->dropped() + toB->dropped(), 100u) << "the link really lost datagrams";
+    // A share of what arrived rather than a count: a loaded machine sends less.
+    for (auto* f : {toService.get(), toA.get(), toB.get()}) {
+        EXPECT_GT(f->seen(), 100u);
+        EXPECT_NEAR(double(f->dropped()) / double(f->seen()), 0.25, 0.1) << "the link really lost datagrams";
+    }
     EXPECT_FALSE(p.a.events.streams.empty());
 }
 
