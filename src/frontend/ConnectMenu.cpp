@@ -314,8 +314,11 @@ Routine ConnectMenu::LoadMap(std::string mapName) {
     co_await seconds(1);
     // Frame by frame rather than a predicate holding the load: see routine.h.
     const std::shared_ptr<AsyncLoad> load = engine().loadSceneAsync(sceneForMap(mapName), LoadPriority::High);
+    // The map replaces this screen, and this routine with it, the moment it
+    // is active: the load writes the line.
+    Engine& e = engine();
+    load->whenDone([&e] { e.log().info("Loading complete"); });
     while (!load->isDone()) co_await nextFrame();
-    engine().log().info("Loading complete");
 }
 
 }  // namespace st

@@ -231,8 +231,10 @@ TEST_P(RoomMap, PicksTheSceneTheJoinerLoadsAfterTheFade) {
     EXPECT_NE(a.gui->find("Loading...", ControlKind::Label), nullptr);
     EXPECT_FALSE(a.session().messageQueueRunning()) << "nothing of the room lands in the screen";
 
+    EXPECT_FALSE(a.game->engine().log().contains("Loading complete"));
     ASSERT_TRUE(cluster.stepUntil([&] { return a.scene() == c.scene; }));
     cluster.runSeconds(0.5);
+    EXPECT_EQ(a.game->engine().log().count("Loading complete"), 1) << "written once the map is there";
     EXPECT_EQ(readPref(a.prefs(), keys::kSingle), 0);
     EXPECT_TRUE(a.session().inRoom());
     EXPECT_TRUE(a.session().messageQueueRunning());

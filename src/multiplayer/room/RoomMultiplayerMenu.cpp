@@ -398,8 +398,11 @@ Routine RoomMultiplayerMenu::LoadMap(std::string sceneName) {
     const double fadeEnd = engine().time().unscaledTime + kFadeSeconds;
     while (engine().time().unscaledTime < fadeEnd) co_await nextFrame();
     const std::shared_ptr<AsyncLoad> load = engine().loadSceneAsync(sceneName, LoadPriority::High);
+    // This routine goes with its scene the moment the new one is active, so
+    // it never sees the load done: the load writes the line.
+    Engine& e = engine();
+    load->whenDone([&e] { e.log().info("Loading complete"); });
     while (!load->isDone()) co_await nextFrame();
-    engine().log().info("Loading complete");
 }
 
 // ---------------------------------------------------------------- HUD and pause menu

@@ -152,7 +152,9 @@ TEST_F(Leaving, ALostConnectionFadesOutAndLoadsTheMenu) {
     ASSERT_LT(black, static_cast<std::ptrdiff_t>(drawn.size()));
     EXPECT_GT(black, notice) << "the fade is drawn in front of the notice";
     EXPECT_TRUE(stepUntil([&] { return a.scene() == "menu"; }, 3.5));
-    EXPECT_TRUE(a.engine->log().contains("connection to the room service lost"));
+    step(2);
+    EXPECT_EQ(a.engine->log().count("connection to the room service lost"), 1);
+    EXPECT_EQ(a.engine->log().count("Loading complete"), 1) << "written once the menu is there";
 }
 
 TEST_F(Leaving, LeavingWhileNotConnectedWritesNothing) {
