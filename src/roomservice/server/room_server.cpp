@@ -648,8 +648,10 @@ void RoomServer::removeMember(Room& room, std::int32_t actor) {
     // the first to give way when the buffer is full).
     for (std::int32_t viewId : room.objectsOwnedBy(actor)) destroyObject(room, viewId);
     room.remove(actor);
-    broadcast(room, PlayerLeft{actor});
+    // The new master first: whoever a departure concerns hears of it as
+    // master already (the room's notice that someone left comes from there).
     handOverMasterIfNeeded(room);
+    broadcast(room, PlayerLeft{actor});
     roomsById_.at(room.id()).lobby->changed(room.name());
 }
 

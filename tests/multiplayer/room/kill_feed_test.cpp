@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "room_games.h"
 
 namespace st::test {
@@ -97,15 +99,35 @@ TEST_F(KillFeed, AtMostFiveNoticesEachForThirtySeconds) {
 }
 
 TEST_F(KillFeed, OnlyTheMasterTellsTheRoomThatAPlayerLeft) {
-    Game& a = enter("A");
-    Game& b = enter("B");
-    Game& c = enter("C");
-    step(10);
-    cut(c);
-    runSeconds(7);  // C's time to live runs out
-    for (Game* g : {&a, &b}) {
-        auto lines = middles(*g->feed());
-        EXPECT_EQ(std::count(lines.begin(), lines.end(), "C left "), 1) << g->room->localPlayer().name();
+    // One whose link is cut stays in the room until its time to live is over.
+    // When the master leaves, the player who takes over tells the others,
+    // also in a room that keeps no place for a player who drops (the lobby
+    // screen's), where the master is gone at once.
+    struct Case {
+        const char* leaver;
+        bool leaveButton;
+        int playerTtlMs;
+    };
+    int n = 0;
+    for (Case c : {Case{"C", false, 5000}, Case{"A", true, 5000}, Case{"A", true, 0}}) {
+        const std::string roomName = numbered("LEFT", n++);
+        std::map<std::string, Game*> games;
+        for (const char* name : {"A", "B", "C"})
+            games[name] = &enter(name, room::kFreeForAll, 300, roomName, c.playerTtlMs);
+        step(10);
+        Game& leaver = *games[c.leaver];
+        if (c.leaveButton) {
+            ASSERT_TRUE(leaver.gui->click("LEAVE ROOM"));
+        } else {
+            cut(leaver);
+        }
+        runSeconds(7);
+        for (auto& [name, g] : games) {
+            if (name == c.leaver) continue;
+            auto lines = middles(*g->feed());
+            EXPECT_EQ(std::count(lines.begin(), lines.end(), std::string(c.leaver) + " left "), 1)
+                << roomName << ": " << name;
+        }
     }
 }
 

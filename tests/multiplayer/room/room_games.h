@@ -125,12 +125,14 @@ protected:
     }
 
     // A client in the arena of room `roomName`, which the first one creates
-    // and loads the level for.
+    // and loads the level for (keeping a dropped player's place for
+    // `playerTtlMs`, the lobby's 5 s unless given).
     Game& enter(const std::string& name, const std::string& mode = room::kFreeForAll, int roundSeconds = 300,
-                const std::string& roomName = "CITY") {
+                const std::string& roomName = "CITY", std::optional<int> playerTtlMs = {}) {
         Game& g = add(name);
         const bool first = !cluster.roomExists(roomName);
         RoomOptions o = ClusterOptions::fourPlayerRoom();
+        if (playerTtlMs) o.playerTtlMs = *playerTtlMs;
         o.properties = {{room::kMapName, NetValue(kArena)},
                         {room::kRoundDuration, NetValue(roundSeconds)},
                         {room::kGameMode, NetValue(mode)}};

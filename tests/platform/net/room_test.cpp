@@ -181,7 +181,8 @@ TEST_F(Room, HeldBackMessagesWaitAndArriveInOrder) {
     b.session().setMessageQueueRunning(true);
     cluster.step();
     EXPECT_EQ(b.session().queuedMessages(), 0u);
-    std::vector<std::string> expected = {"room Step=1", "room Step=2", "room Step=3", "player disconnected A", "master B"};
+    // The service names the new master before it tells of the departure.
+    std::vector<std::string> expected = {"room Step=1", "room Step=2", "room Step=3", "master B", "player disconnected A"};
     EXPECT_EQ(b.events.lines, expected);
     ASSERT_EQ(b.events.calls.size(), 3u);
     for (int i = 0; i < 3; ++i) EXPECT_EQ(*b.events.calls[i].args[0].get<std::int32_t>(), i + 1);
