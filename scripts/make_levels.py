@@ -384,6 +384,17 @@ def cars_on(town, lanes, models, count):
         town.car(lanes[n % len(lanes)], town.rng.choice(models), start=town.rng.random())
 
 
+def finish(town, car_models, cars, walkers, start, food, teams, file_name):
+    """Traffic on every lane, townspeople, the start line, food along the streets
+    away from the start, and the team spawns; then the file."""
+    cars_on(town, town.all_lanes(), car_models, cars)
+    town.walkers(walkers)
+    town.start_line(*start, 0)
+    town.food = town.street_points(food, (start,))
+    town.teams_on_edges(teams)
+    town.write(file_name)
+
+
 # --- the towns ---
 
 def village():
@@ -394,13 +405,7 @@ def village():
     # The church tower on the square's corner.
     r = t.block_rect(2, 2)
     t.house("tower", r[2] - 4, r[3] - 4, 0, 6, 6, 20, 160, [0.9, 0.88, 0.8])
-    lanes = t.all_lanes()
-    cars_on(t, lanes, ["hatchback", "sedan", "van"], 10)
-    t.walkers(24)
-    t.start_line(-5, -10, 0)
-    t.food = t.street_points(8, ((-5, -10),))
-    t.teams_on_edges(8)
-    t.write("hra.json")
+    finish(t, ["hatchback", "sedan", "van"], 10, walkers=24, start=(-5, -10), food=8, teams=8, file_name="hra.json")
 
 
 def city():
@@ -409,13 +414,7 @@ def city():
     plan = {(2, 2): square, (1, 3): "playground", (3, 1): lambda tw, r: park(tw, r)}
     lay_blocks(t, plan, ["block", "block", "townhouse"], yard, (-17, -10))
     t.make_playground(t.block_rect(1, 3))
-    lanes = t.all_lanes()
-    cars_on(t, lanes, ["taxi", "sedan", "bus", "van", "hatchback", "taxi"], 22)
-    t.walkers(30)
-    t.start_line(-17, -10, 0)
-    t.food = t.street_points(10, ((-17, -10),))
-    t.teams_on_edges(8)
-    t.write("hra_2.json")
+    finish(t, ["taxi", "sedan", "bus", "van", "hatchback", "taxi"], 22, walkers=30, start=(-17, -10), food=10, teams=8, file_name="hra_2.json")
 
 
 def harbour():
@@ -440,13 +439,7 @@ def harbour():
             continue
         colour = [[0.8, 0.3, 0.15], [0.2, 0.45, 0.7], [0.25, 0.6, 0.35]][k % 4]
         t.prop("container", x, quay + 2, 0, [9.5, 2.6, 2.5], colour)
-    lanes = t.all_lanes()
-    cars_on(t, lanes, ["truck", "van", "truck", "hatchback"], 14)
-    t.walkers(22)
-    t.start_line(-10, -8, 0)
-    t.food = t.street_points(8, ((-10, -8),))
-    t.teams_on_edges(8)
-    t.write("hra_3.json")
+    finish(t, ["truck", "van", "truck", "hatchback"], 14, walkers=22, start=(-10, -8), food=8, teams=8, file_name="hra_3.json")
 
 
 def suburb():
@@ -460,13 +453,7 @@ def suburb():
 
     lay_blocks(t, plan, ["villa", "villa", "cottage", "shed"], gardens, (2, -20))
     t.make_playground(t.block_rect(1, 2))
-    lanes = t.all_lanes()
-    cars_on(t, lanes, ["sedan", "hatchback", "jeep", "van"], 12)
-    t.walkers(24)
-    t.start_line(2, -20, 0)
-    t.food = t.street_points(8, ((2, -20),))
-    t.teams_on_edges(8)
-    t.write("hra_4.json")
+    finish(t, ["sedan", "hatchback", "jeep", "van"], 12, walkers=24, start=(2, -20), food=8, teams=8, file_name="hra_4.json")
 
 
 def park_town():
@@ -475,13 +462,7 @@ def park_town():
     plan = {(1, 1): big, (2, 2): big, (1, 2): "playground", (2, 1): square}
     lay_blocks(t, plan, ["townhouse", "townhouse", "cottage"], garden, (45, -30))
     t.make_playground(t.block_rect(1, 2))
-    lanes = t.all_lanes()
-    cars_on(t, lanes, ["hatchback", "sedan", "bus"], 12)
-    t.walkers(34)
-    t.start_line(45, -30, 0)
-    t.food = t.street_points(10, ((45, -30),))
-    t.teams_on_edges(8)
-    t.write("hra_5.json")
+    finish(t, ["hatchback", "sedan", "bus"], 12, walkers=34, start=(45, -30), food=10, teams=8, file_name="hra_5.json")
 
 
 def industrial():
@@ -499,13 +480,7 @@ def industrial():
     plan = {(1, 1): square, (2, 2): depot, (0, 3): "playground"}
     lay_blocks(t, plan, ["warehouse", "warehouse", "shed", "shed", "tower"], depot, (0, -14))
     t.make_playground(t.block_rect(0, 3))
-    lanes = t.all_lanes()
-    cars_on(t, lanes, ["truck", "truck", "van", "jeep"], 14)
-    t.walkers(20)
-    t.start_line(0, -14, 0)
-    t.food = t.street_points(8, ((0, -14),))
-    t.teams_on_edges(8)
-    t.write("hra_6.json")
+    finish(t, ["truck", "truck", "van", "jeep"], 14, walkers=20, start=(0, -14), food=8, teams=8, file_name="hra_6.json")
 
 
 def arena():
@@ -513,13 +488,7 @@ def arena():
     plan = {(1, 1): square, (2, 2): square, (1, 2): "playground", (2, 1): lambda tw, r: park(tw, r)}
     lay_blocks(t, plan, ["cottage", "townhouse", "villa"], garden, (33, -20))
     t.make_playground(t.block_rect(1, 2))
-    lanes = t.all_lanes()
-    cars_on(t, lanes, ["hatchback", "sedan", "van"], 8)
-    t.walkers(16)
-    t.start_line(33, -20, 0)
-    t.food = t.street_points(10, ((33, -20),))
-    t.teams_on_edges(16)
-    t.write("sp.json")
+    finish(t, ["hatchback", "sedan", "van"], 8, walkers=16, start=(33, -20), food=10, teams=16, file_name="sp.json")
 
 
 def military_base():
@@ -551,13 +520,7 @@ def military_base():
     for side in (-1, 1):
         t.prop("fence", 0, side * half, 0, [2 * half, 2.4, 0.3], [0.45, 0.45, 0.42])
         t.prop("fence", side * half, 0, 0, [0.3, 2.4, 2 * half], [0.45, 0.45, 0.42])
-    lanes = t.all_lanes()
-    cars_on(t, lanes, ["jeep", "jeep", "truck"], 10)
-    t.walkers(18)
-    t.start_line(-5, -10, 0)
-    t.food = t.street_points(10, ((-5, -10),))
-    t.teams_on_edges(16)
-    t.write("sp2.json")
+    finish(t, ["jeep", "jeep", "truck"], 10, walkers=18, start=(-5, -10), food=10, teams=16, file_name="sp2.json")
 
 
 if __name__ == "__main__":
