@@ -4,6 +4,7 @@
 // SDL's memory-only driver (Mesa's software renderer).
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -42,5 +43,18 @@ struct BenchWindow {
         runtime.reset();
     }
 };
+
+// The desktop benchmark programs' main(). With no display they draw into
+// memory (Mesa's software renderer) rather than fail.
+inline int runWindowBenchmarks(int argc, char** argv) {
+    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") && !std::getenv("SDL_VIDEODRIVER"))
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    if (!std::getenv("SDL_AUDIODRIVER")) setenv("SDL_AUDIODRIVER", "dummy", 1);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
 
 }  // namespace st::bench

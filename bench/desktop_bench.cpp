@@ -6,7 +6,6 @@
 // windows opened one after another may be refused while it restarts.
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
 #include <cstdio>
 #include <string>
 
@@ -142,14 +141,4 @@ BENCHMARK(BM_GuiLayout200Controls)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    // No display: draw into memory (Mesa's software renderer) rather than fail.
-    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") && !std::getenv("SDL_VIDEODRIVER"))
-        setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    if (!std::getenv("SDL_AUDIODRIVER")) setenv("SDL_AUDIODRIVER", "dummy", 1);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return st::bench::runWindowBenchmarks(argc, argv); }
