@@ -2,11 +2,14 @@
 // A program the network benchmarks start and measure: spidertown-roomd, the
 // bare relay or redis-server, in its own process, ready once its port is
 // bound; its CPU time and memory read from /proc.
+#include <netinet/in.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -16,6 +19,19 @@
 #include "process_cpu.h"
 
 namespace netbench {
+
+// A loopback port the kernel gives as free, let go for the child to bind.
+inline std::uint16_t freePort(int type) {
+    int s = socket(AF_INET, type, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    socklen_t length = sizeof a;
+    getsockname(s, reinterpret_cast<sockaddr*>(&a), &length);
+    close(s);
+    return ntohs(a.sin_port);
+}
 
 class Child {
 public:

@@ -5,7 +5,6 @@
 // with and without the shared directory. The table comes at the end.
 #include <benchmark/benchmark.h>
 #include <sys/socket.h>
-#include <netinet/in.h>
 
 #include <cstdio>
 #include <functional>
@@ -22,18 +21,7 @@
 namespace {
 
 using netbench::Child;
-
-std::uint16_t freePort(int type) {
-    int s = socket(AF_INET, type, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    socklen_t length = sizeof a;
-    getsockname(s, reinterpret_cast<sockaddr*>(&a), &length);
-    close(s);
-    return ntohs(a.sin_port);
-}
+using netbench::freePort;
 
 std::vector<std::string> roomdArgs(std::uint16_t port, std::vector<std::string> more = {}) {
     std::vector<std::string> args{"--port", std::to_string(port), "--stats-interval", "3600", "--max-per-address", "0"};

@@ -18,9 +18,8 @@
 
 namespace {
 
-std::uint16_t freePortBase() { return static_cast<std::uint16_t>(30000 + (getpid() % 5000) * 4); }
-
 using netbench::Child;
+using netbench::freePort;
 
 void report(benchmark::State& state, const st::LoadReport& r, double cpu, double seconds) {
     state.counters["in_per_s"] = r.inPerSecond();
@@ -59,7 +58,7 @@ st::LoadReport load(benchmark::State& state, const Child& server, std::uint16_t 
 // Arguments: rooms, players a room, updates a second, measured seconds, I/O threads.
 void BM_ServiceUnderLoad(benchmark::State& state) {
     for (auto _ : state) {
-        std::uint16_t port = freePortBase();
+        std::uint16_t port = freePort(SOCK_DGRAM);
         Child server(ROOMD_PATH,
                      {"--port", std::to_string(port), "--io-threads", std::to_string(state.range(4)), "--stats-interval",
                       "3600", "--max-per-address", "0"},
@@ -81,7 +80,7 @@ BENCHMARK(BM_ServiceUnderLoad)
 // The floor: a bare ENet relay, no parsing, no checks, on the same load.
 void BM_BareRelayUnderLoad(benchmark::State& state) {
     for (auto _ : state) {
-        std::uint16_t port = freePortBase() + 1;
+        std::uint16_t port = freePort(SOCK_DGRAM);
         Child relay(BARE_RELAY_PATH, {std::to_string(port)}, port);
         double cpu = 0;
         st::LoadReport r = load(state, relay, port, true, cpu);
@@ -99,7 +98,7 @@ BENCHMARK(BM_BareRelayUnderLoad)
 // Argument: clients, spread over the I/O threads.
 void BM_IdleClientMemory(benchmark::State& state) {
     for (auto _ : state) {
-        std::uint16_t port = freePortBase() + 2;
+        std::uint16_t port = freePort(SOCK_DGRAM);
         Child server(ROOMD_PATH, {"--port", std::to_string(port), "--io-threads", "4", "--stats-interval", "3600",
                                  "--max-per-address", "0"}, port);
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
