@@ -159,7 +159,9 @@ GameObject& buildPlayer(Scene& s, int species, const std::string& templateName) 
     addBox(child(s, "kitchenknife", weapons), {0.05f, 0.05f, 0.5f}, kKnife);
 
     // Controls of the room: the skateboard, the food bar, health and the hunger wait.
-    Button& skate = button(s, "SkateButton", ui, "SKATE", {1, 1}, {-230, -60}, {120, 60});
+    // The skateboard sits over the attack button: between it and the stick
+    // the combo panel opens, and the left column is the room's score list.
+    Button& skate = button(s, "SkateButton", ui, "SKATE", {1, 1}, {-45, -185}, {120, 60});
     Ref<prenosinfa> rider = extras;
     skate.onClick.addListener([rider] {
         if (!rider) return;
