@@ -211,7 +211,8 @@ void RoomMultiplayerMenu::SwapTeams(const std::string& teamName) {
 
 void RoomMultiplayerMenu::zradlo() {
     RoomClient* room = roomClient();
-    if (!room || bodyNaZradlo.empty()) return;
+    // The timers run until the scene goes, through the fade after leaving.
+    if (!room || !room->inRoom() || bodyNaZradlo.empty()) return;
     GameObject* point = bodyNaZradlo[engine().random().range(0, static_cast<int>(bodyNaZradlo.size()))].get();
     // The upper bound is exclusive, so the offsets are -1 or 0, never +1.
     const float x = static_cast<float>(engine().random().range(-1, 1));

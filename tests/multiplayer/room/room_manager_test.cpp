@@ -284,6 +284,23 @@ TEST_F(Food, EveryClientDropsFoodFromTwoTimersNearAFoodPoint) {
     EXPECT_EQ(a.manager()->bodyNaZradlo.size(), 4u);
 }
 
+// The food timers go on until the scene goes; while the screen fades out
+// after the connection closed, a drop finds no room and makes nothing.
+TEST_F(Food, NothingIsDroppedOnceTheConnectionIsClosed) {
+    Game& a = enter("A");
+    const double startedAt = a.engine->time().time;
+    a.room->disconnect();
+    int food = 0;
+    ASSERT_TRUE(stepUntil([&] {
+        if (a.scene() != kArena) return true;
+        food = std::max(food, countNamed(*a.engine, "CatMeal"));
+        return false;
+    }));
+    ASSERT_GT(a.engine->time().time - startedAt, 1.0) << "the timers came due before the menu";
+    EXPECT_EQ(food, 0);
+    EXPECT_FALSE(a.engine->log().contains("CatMeal")) << "no complaint about it either";
+}
+
 TEST_F(Food, EatenFoodGoesOnEveryClient) {
     Game& a = enter("A");
     Game& b = enter("B");
