@@ -159,6 +159,22 @@ TEST_F(RemoteCopy, FollowsTheOwnersCreatureAndItsRunningFlag) {
     EXPECT_FALSE(remote.getComponent<Animator>()->getBool("run"));
 }
 
+// Another player's spider is driven from its owner's client: the copy of
+// it here walks into food without eating it (no speed bonus, no munch).
+TEST_F(RemoteCopy, AnotherPlayersSpiderEatsOnlyOnItsOwnersClient) {
+    ClusterGame& b = enter("B");
+    ClusterGame& a = playing("A");
+    const Vec3 at{10, 1.05f, 10};
+    b.room().instantiate(room::kFoodTemplate, at + Vec3{0, 0.45f, 0}, Quat{}, 0);
+    cluster.settle();
+    kozaskript& own = *creatureOf(a, a).getComponent<kozaskript>();
+    kozaskript& copy = *creatureOf(b, a).getComponent<kozaskript>();
+    place(a, at);
+    EXPECT_TRUE(own.Bonus) << "the owner's spider ate it";
+    EXPECT_FALSE(copy.Bonus) << "the copy's controller is off";
+    EXPECT_FALSE(copy.isInvoking("DoselBonus"));
+}
+
 // Before the owner's first update a new copy has nothing better than the
 // pose it was made with: it stays there, in either mode.
 class NewCopy : public PlayerRoom, public ::testing::WithParamInterface<const char*> {};
