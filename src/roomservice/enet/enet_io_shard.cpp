@@ -179,6 +179,8 @@ void EnetIoShard::send() {
 }
 
 void EnetIoShard::keepLinks() {
+    for (std::size_t i = 0; i < host_->peerCount; ++i)
+        if (host_->peers[i].state == ENET_PEER_STATE_ACKNOWLEDGING_CONNECT) limitResendBackoff(&host_->peers[i]);
     std::uint32_t now = enetNow();
     for (auto it = peers_.begin(); it != peers_.end();) {
         ENetPeer* peer = it->second.peer;

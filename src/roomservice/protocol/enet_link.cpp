@@ -52,8 +52,15 @@ void configureLink(ENetPeer* peer, std::uint32_t silenceMs) {
 }
 
 void limitResendBackoff(ENetPeer* peer) {
-    if (peer->state != ENET_PEER_STATE_CONNECTED && peer->state != ENET_PEER_STATE_DISCONNECT_LATER) return;
-    std::uint32_t cap = std::max(kShortestResendCapMs, 2 * (peer->roundTripTime + 4 * peer->roundTripTimeVariance));
+    if (peer->state != ENET_PEER_STATE_CONNECTED && peer->state != ENET_PEER_STATE_DISCONNECT_LATER &&
+        peer->state != ENET_PEER_STATE_ACKNOWLEDGING_CONNECT)
+        return;
+    // Until an acknowledgement has measured the round trip ENet assumes half
+    // a second, doubling from there: a handshake or a first packet lost twice
+    // would wait past a short silence limit. Those go again often instead.
+    std::uint32_t cap = peer->lastReceiveTime == 0
+                            ? kShortestResendCapMs
+                            : std::max(kShortestResendCapMs, 2 * (peer->roundTripTime + 4 * peer->roundTripTimeVariance));
     // Sent and waiting for their acknowledgement, and lost ones queued to go again.
     capResends(peer->sentReliableCommands, cap);
     capResends(peer->outgoingCommands, cap);

@@ -22,7 +22,8 @@ void configureLink(ENetPeer* peer, std::uint32_t silenceMs);
 // ENet doubles the wait before each resend of a lost reliable packet and
 // has no ceiling: at 20 % loss a call can wait many seconds, and everything
 // sent after it on its channel waits too. This keeps the wait at most twice
-// the peer's current retransmission time (never under 200 ms). It adjusts
+// the peer's current retransmission time (never under 200 ms; 200 ms until a
+// round trip is measured, the answer to a connect included). It adjusts
 // ENet's own bookkeeping of the packets in flight, which its header leaves
 // unprotected; call it now and then on the thread that services the host.
 void limitResendBackoff(ENetPeer* peer);
