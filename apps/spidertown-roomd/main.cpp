@@ -57,6 +57,10 @@ int main(int argc, char** argv) {
     app.add_option("--io-threads", host.ioThreads, "threads carrying the UDP traffic (they share the port); one is the cheapest up to about a thousand rooms of four, beyond that run several services with --redis")
         ->check(CLI::Range(1, 32))
         ->capture_default_str();
+    app.add_option("--sockets", host.sockets,
+                   "with one I/O thread: UDP sockets sharing the port (ENet's work each round grows with a socket's clients)")
+        ->check(CLI::Range(1, 32))
+        ->capture_default_str();
     app.add_option("--io-interval-ms", host.ioIntervalMs, "least milliseconds between two rounds of an I/O thread (0: as traffic comes)")
         ->check(CLI::Range(0.0, 50.0))
         ->capture_default_str();

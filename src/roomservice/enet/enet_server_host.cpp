@@ -30,7 +30,7 @@ double RoomServerHost::nowMs() {
 }
 
 bool RoomServerHost::start(std::string& error) {
-    int count = std::max(1, std::min(settings_.ioThreads, 32));
+    int count = std::max(1, std::min(settings_.ioThreads > 1 ? settings_.ioThreads : settings_.sockets, 32));
     ShardSettings s;
     s.maxPeers = std::min<std::size_t>(settings_.maxClients, 4095);
     s.socketBufferBytes = settings_.socketBufferBytes;
@@ -57,46 +57,76 @@ bool RoomServerHost::start(std::string& error) {
     }
     port_ = port;
     pending_.resize(shards_.size());
+    gave_.assign(shards_.size(), 0);
     nextStatsMs_ = nowMs() + settings_.statsIntervalMs;
     return true;
 }
 
 void RoomServerHost::run(const std::atomic<bool>& stop) {
-    // One I/O thread would only pass datagrams to and fro: the core does its work itself.
-    EnetIoShard* alone = shards_.size() == 1 ? shards_[0].get() : nullptr;
-    if (alone)
-        alone->attach(&RoomServerHost::nowMs, wake_);
+    if (settings_.ioThreads <= 1)
+        runAlone(stop);
     else
-        for (auto& s : shards_) s->start(shardsStop_, &RoomServerHost::nowMs, wake_);
+        runThreaded(stop);
+    // Last words: what the core still had to say, then goodbye.
+    round(nowMs());
+    shardsStop_ = true;
+    for (auto& s : shards_) s->stop(300);
+}
+
+void RoomServerHost::runAlone(const std::atomic<bool>& stop) {
+    // One thread only: the core reads and sends itself, no hand-over. Each
+    // socket is served when it has datagrams or its ENet timers are due.
+    std::vector<int> sockets;
+    for (auto& s : shards_) {
+        s->attach(&RoomServerHost::nowMs, wake_);
+        sockets.push_back(s->socket());
+    }
+    std::vector<char> readable, served(shards_.size());
+    std::vector<double> dueAt(shards_.size(), 0);
+    while (!stop.load(std::memory_order_relaxed)) {
+        double now = nowMs();
+        double wait = std::clamp(std::min(server_.nextDueMs(), nextStatsMs_) - now, 0.0, kStopCheckMs);
+        for (double at : dueAt) wait = std::min(wait, std::max(0.0, at - now));
+        wake_.wait(wait, sockets, readable);
+        now = nowMs();
+        for (std::size_t i = 0; i < shards_.size(); ++i) {
+            served[i] = readable[i] || now >= dueAt[i];
+            if (!served[i]) continue;
+            shards_[i]->receive();
+            dueAt[i] = now + shards_[i]->waitMs(now);
+        }
+        round(now);
+        for (std::size_t i = 0; i < shards_.size(); ++i)
+            if (served[i] || gave_[i]) shards_[i]->send();
+        afterRound(now);
+    }
+}
+
+void RoomServerHost::runThreaded(const std::atomic<bool>& stop) {
+    for (auto& s : shards_) s->start(shardsStop_, &RoomServerHost::nowMs, wake_);
     double lastRound = -1e300;
     while (!stop.load(std::memory_order_relaxed)) {
         // Asleep until a shard has events or the core has something due.
         double due = std::min(server_.nextDueMs(), nextStatsMs_);
-        double wait = std::clamp(due - nowMs(), 0.0, kStopCheckMs);
-        if (alone)
-            wake_.wait(std::min(wait, alone->waitMs(nowMs())), {alone->socket()});
-        else
-            wake_.wait(wait);
+        wake_.wait(std::clamp(due - nowMs(), 0.0, kStopCheckMs));
         // Under load, what came meanwhile goes in one round.
         double early = lastRound + settings_.tickMs - nowMs();
         if (early > 0) std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(early));
         double now = nowMs();
         lastRound = now;
-        if (alone) alone->receive();
         round(now);
-        if (alone) alone->send();
-        times_.busy += nowMs() - now;
-        ++times_.rounds;
-        if (now >= nextStatsMs_) {
-            nextStatsMs_ = now + settings_.statsIntervalMs;
-            say(statsLine());
-            times_ = LoopTimes{};
-        }
+        afterRound(now);
     }
-    // Last words: what the core still had to say, then goodbye.
-    round(nowMs());
-    shardsStop_ = true;
-    for (auto& s : shards_) s->stop(300);
+}
+
+void RoomServerHost::afterRound(double started) {
+    times_.busy += nowMs() - started;
+    ++times_.rounds;
+    if (started >= nextStatsMs_) {
+        nextStatsMs_ = started + settings_.statsIntervalMs;
+        say(statsLine());
+        times_ = LoopTimes{};
+    }
 }
 
 void RoomServerHost::round(double now) {
@@ -120,7 +150,10 @@ void RoomServerHost::round(double now) {
         }
     }
     server_.tick(now);
-    for (std::size_t i = 0; i < shards_.size(); ++i) shards_[i]->give(pending_[i]);
+    for (std::size_t i = 0; i < shards_.size(); ++i) {
+        gave_[i] = !pending_[i].empty();
+        shards_[i]->give(pending_[i]);
+    }
 }
 
 void RoomServerHost::send(ClientId client, ByteSpan packet, Delivery delivery) {

@@ -24,6 +24,9 @@ struct HostSettings {
     // One: the core reads and sends itself, the cheapest per message. More
     // spread the traffic over threads, at the price of handing it over.
     int ioThreads = 1;
+    // With one I/O thread, the sockets (ENet hosts) sharing the port: ENet's
+    // work on each round grows with the peers of the socket it serves.
+    int sockets = 4;
     // The default 256 KiB is about 10 ms of traffic at full load.
     int socketBufferBytes = 8 << 20;
     // A quiet service sleeps until something comes or falls due. These keep
@@ -80,7 +83,12 @@ private:
     LogLine log_;
     PortClaim claim_;
     std::vector<std::unique_ptr<EnetIoShard>> shards_;
+    void runAlone(const std::atomic<bool>& stop);
+    void runThreaded(const std::atomic<bool>& stop);
+    void afterRound(double started);
+
     std::vector<std::vector<ShardOutput>> pending_;  // per shard, until the round ends
+    std::vector<char> gave_;  // per shard: output in the last round
     std::vector<ShardEvent> events_;
     Wakeup wake_;
     std::atomic<bool> shardsStop_{false};

@@ -25,11 +25,15 @@ void Wakeup::notify() {
 }
 
 bool Wakeup::wait(double timeoutMs, std::initializer_list<int> sockets) {
-    pollfd fds[8];
-    nfds_t n = 0;
-    fds[n++] = pollfd{fd_, POLLIN, 0};
-    for (int s : sockets)
-        if (n < 8) fds[n++] = pollfd{s, POLLIN, 0};
+    std::vector<char> readable;
+    return wait(timeoutMs, std::vector<int>(sockets), readable);
+}
+
+bool Wakeup::wait(double timeoutMs, const std::vector<int>& sockets, std::vector<char>& readable) {
+    std::vector<pollfd> fds;
+    fds.push_back(pollfd{fd_, POLLIN, 0});
+    for (int s : sockets) fds.push_back(pollfd{s, POLLIN, 0});
+    readable.assign(sockets.size(), 0);
     timespec until{};
     if (timeoutMs > 0) {
         double seconds = std::floor(timeoutMs / 1000.0);
@@ -41,12 +45,13 @@ bool Wakeup::wait(double timeoutMs, std::initializer_list<int> sockets) {
         asleep_.store(false);
         return true;
     }
-    int r = ppoll(fds, n, timeoutMs < 0 ? nullptr : &until, nullptr);
+    int r = ppoll(fds.data(), fds.size(), timeoutMs < 0 ? nullptr : &until, nullptr);
     asleep_.store(false);
     if (r > 0 && (fds[0].revents & POLLIN)) {
         std::uint64_t count;
         [[maybe_unused]] ssize_t rd = read(fd_, &count, sizeof count);
     }
+    for (std::size_t i = 0; r > 0 && i < sockets.size(); ++i) readable[i] = (fds[i + 1].revents & POLLIN) != 0;
     return pending_.exchange(false);
 }
 

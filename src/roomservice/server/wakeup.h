@@ -3,6 +3,7 @@
 // thread, with a deadline. Waiting costs nothing; a word is one write.
 #include <atomic>
 #include <initializer_list>
+#include <vector>
 
 namespace st {
 
@@ -18,6 +19,8 @@ public:
     // Returns when a word came, a socket became readable or `timeoutMs`
     // passed (negative: no deadline). True when a word came.
     bool wait(double timeoutMs, std::initializer_list<int> sockets = {});
+    // The same, telling which of the sockets are readable.
+    bool wait(double timeoutMs, const std::vector<int>& sockets, std::vector<char>& readable);
 
 private:
     int fd_ = -1;
