@@ -100,14 +100,12 @@ std::uint16_t EnetIoShard::boundPort() const {
 
 void EnetIoShard::start(std::atomic<bool>& stopFlag, double (*clockMs)(), Wakeup& core) {
     stop_ = &stopFlag;
-    attach(clockMs, core);
+    clock_ = clockMs;
+    core_ = &core;
     thread_ = std::thread([this] { run(); });
 }
 
-void EnetIoShard::attach(double (*clockMs)(), Wakeup& core) {
-    clock_ = clockMs;
-    core_ = &core;
-}
+void EnetIoShard::attach(double (*clockMs)()) { clock_ = clockMs; }
 
 int EnetIoShard::socket() const { return static_cast<int>(host_->socket); }
 
@@ -164,7 +162,7 @@ void EnetIoShard::receive() {
             for (auto& e : pendingIn_) inbound_.push_back(std::move(e));
         }
         pendingIn_.clear();
-        core_->notify();
+        if (core_) core_->notify();
     }
 }
 

@@ -73,7 +73,7 @@ public:
     // Without a thread of its own: the caller waits on socket() for at most
     // waitMs(), then calls receive(), hands the core its events, gives the
     // core's output and calls send().
-    void attach(double (*clockMs)(), Wakeup& core);
+    void attach(double (*clockMs)());
     int socket() const;
     double waitMs(double now) const { return idleWaitMs(now); }
     void receive();
@@ -116,7 +116,7 @@ private:
     std::atomic<bool>* stop_ = nullptr;
     double (*clock_)() = nullptr;
     Wakeup wake_;
-    Wakeup* core_ = nullptr;
+    Wakeup* core_ = nullptr;  // with a thread of its own
     std::size_t capacity_ = 0;  // peer slots ENet allocated
     ClientId nextLocal_ = 0;
     std::unordered_map<ClientId, Peer> peers_;

@@ -78,7 +78,7 @@ void RoomServerHost::runAlone(const std::atomic<bool>& stop) {
     // socket is served when it has datagrams or its ENet timers are due.
     std::vector<int> sockets;
     for (auto& s : shards_) {
-        s->attach(&RoomServerHost::nowMs, wake_);
+        s->attach(&RoomServerHost::nowMs);
         sockets.push_back(s->socket());
     }
     std::vector<char> readable, served(shards_.size());

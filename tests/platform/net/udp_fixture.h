@@ -6,7 +6,10 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <mutex>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/net/enet_transport.h"
 #include "roomservice/protocol/enet_link.h"
@@ -22,7 +25,11 @@ inline double wallMs() {
 
 class UdpService {
 public:
-    explicit UdpService(HostSettings host = shortTimeouts(), ServerSettings service = {}) : host_(host, service) {
+    explicit UdpService(HostSettings host = shortTimeouts(), ServerSettings service = {})
+        : host_(host, service, [this](const std::string& line) {
+              std::lock_guard<std::mutex> lock(linesMutex_);
+              lines_.push_back(line);
+          }) {
         std::string error;
         started_ = host_.start(error);
         EXPECT_TRUE(started_) << error;
@@ -44,8 +51,15 @@ public:
     std::uint16_t port() const { return port_ ? port_ : (port_ = host_.port()); }
     // Only once stopped: the serving thread owns it until then.
     const RoomServer& server() { return host_.server(); }
+    // The service's log so far.
+    std::vector<std::string> lines() {
+        std::lock_guard<std::mutex> lock(linesMutex_);
+        return lines_;
+    }
 
 private:
+    std::mutex linesMutex_;
+    std::vector<std::string> lines_;
     RoomServerHost host_;
     bool started_ = false;
     mutable std::uint16_t port_ = 0;

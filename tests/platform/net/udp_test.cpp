@@ -64,13 +64,26 @@ TEST(Udp, TwoPlayersExchangeStreams) {
     EXPECT_EQ(a.events.streams.back().viewId, vb);
 }
 
-TEST(Udp, ARoomSpreadOverSeveralIoThreadsStillMeets) {
+// The port shared by several sockets, each carried by a thread of its own or
+// all by the core's thread; the kernel spreads the clients over them.
+struct SocketsCase {
+    const char* name;
+    int ioThreads;
+    int sockets;
+};
+
+class SharedPort : public ::testing::TestWithParam<SocketsCase> {};
+
+TEST_P(SharedPort, PlayersOnDifferentSocketsMeetInOneRoom) {
+    constexpr int kPlayers = 12;  // the kernel's choice: all on one socket of three is 3^-11
     HostSettings host = UdpService::shortTimeouts();
-    host.ioThreads = 3;
+    host.ioThreads = GetParam().ioThreads;
+    host.sockets = GetParam().sockets;
+    const int sockets = host.ioThreads > 1 ? host.ioThreads : host.sockets;
     UdpService service(host);
     std::vector<std::unique_ptr<UdpClient>> owned;
     std::vector<UdpClient*> all;
-    for (int i = 0; i < 6; ++i) {
+    for (int i = 0; i < kPlayers; ++i) {
         std::string name = "P";
         name += std::to_string(i);
         owned.push_back(std::make_unique<UdpClient>(service.port(), name));
@@ -82,13 +95,13 @@ TEST(Udp, ARoomSpreadOverSeveralIoThreadsStillMeets) {
             if (!c->session.inLobby()) return false;
         return true;
     }));
-    all[0]->session.createRoom("CITY", lobbyRoom(8));
+    all[0]->session.createRoom("CITY", lobbyRoom(kPlayers));
     ASSERT_TRUE(pumpUntil(all, [&] { return all[0]->session.inRoom(); }));
-    for (int i = 1; i < 6; ++i) all[i]->session.joinRoom("CITY");
+    for (int i = 1; i < kPlayers; ++i) all[i]->session.joinRoom("CITY");
     // Everyone must be in before creating: a client still joining has no room to create in.
     ASSERT_TRUE(pumpUntil(all, [&] {
         for (auto* c : all)
-            if (!c->session.inRoom() || c->session.players().size() != 6) return false;
+            if (!c->session.inRoom() || c->session.players().size() != kPlayers) return false;
         return true;
     }));
     std::vector<std::int32_t> views;
@@ -98,14 +111,14 @@ TEST(Udp, ARoomSpreadOverSeveralIoThreadsStillMeets) {
     }
     ASSERT_TRUE(pumpUntil(all, [&] {
         for (auto* c : all)
-            if (c->events.created.size() < 5) return false;
+            if (c->events.created.size() < kPlayers - 1) return false;
         return true;
     }));
     auto heardEveryOther = [&] {
         for (auto* c : all) {
             std::set<std::int32_t> from;
             for (auto& st : c->events.streams) from.insert(st.viewId);
-            if (from.size() < 5) return false;
+            if (from.size() < kPlayers - 1) return false;
         }
         return true;
     };
@@ -116,8 +129,17 @@ TEST(Udp, ARoomSpreadOverSeveralIoThreadsStillMeets) {
             all[i]->session.sendStreams(StreamBatch{{{views[i], {NetValue(int(i))}}}});
         heard = pumpUntil(all, heardEveryOther, 30);
     }
-    EXPECT_TRUE(heard) << "every player hears every other, whichever thread carries it";
+    EXPECT_TRUE(heard) << "every player hears every other, whichever socket carries it";
+    // A client's id tells its socket.
+    std::set<long> used;
+    for (const auto& line : service.lines())
+        if (line.rfind("connect client ", 0) == 0) used.insert(std::stol(line.substr(15)) % sockets);
+    EXPECT_GT(used.size(), 1u) << "the players landed on more than one socket";
 }
+
+INSTANTIATE_TEST_SUITE_P(Carriers, SharedPort,
+                         ::testing::Values(SocketsCase{"ThreadEach", 3, 1}, SocketsCase{"OneThread", 1, 3}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // Starts the helper client in its own process and waits for it to be in the room.
 pid_t startHelper(std::uint16_t port, const std::string& room) {
