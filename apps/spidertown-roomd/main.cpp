@@ -48,7 +48,7 @@ int main(int argc, char** argv) {
     app.add_option("--port", port, "UDP port (0: any free one, shown at start)")
         ->check(CLI::Range(0, 65535))
         ->capture_default_str();
-    app.add_option("--max-clients", host.maxClients, "connections per I/O thread (ENet allows 4095)")
+    app.add_option("--max-clients", host.maxClients, "connections per socket (ENet allows 4095)")
         ->check(CLI::Range(1, 4095))
         ->capture_default_str();
     app.add_option("--tick-ms", host.tickMs, "least milliseconds between two rounds of the core, to gather traffic (0: as it comes)")
