@@ -7,6 +7,7 @@
 #include "content/art/shadows_and_effects.h"
 #include "content/art/spider_model.h"
 #include "content/camera_boom.h"
+#include "content/run_result.h"
 #include "content/touch_controls.h"
 #include "content/room_objects.h"
 #include "core/kozaskript.h"
@@ -179,6 +180,8 @@ SpiderParts buildSpider(Scene& s, int index, GameObject* interfaceParent, GameOb
     over.color = Color{1, 0.85f, 0.25f, 1};
     Label& gameOverScore = label(s, "Score", gameOver, "SCORE 0", {0.5f, 0.45f}, {}, {360, 50});
     gameOverScore.fontSize = 28;
+    Label& runLine = label(s, "ThisRun", gameOver, "", {0.5f, 0.63f}, {}, {380, 32});
+    runLine.fontSize = 20;
     Button& gameOverMenuButton =
         button(s, "MenuButton", gameOver, "MENU", {0.5f, 1}, {0, -28}, {220, 56}, "Button Blue A");
 
@@ -213,6 +216,10 @@ SpiderParts buildSpider(Scene& s, int index, GameObject* interfaceParent, GameOb
     k.utok = attackSound.addComponent<AudioSource>();
     k.utokkliky = {synth::hit("attack1", 1), synth::hit("attack2", 2)};
     k.Kamera = camera;
+    auto& run = ui.addComponent<RunResult>();
+    run.creature = k;
+    run.panel = gameOver;
+    run.line = runLine;
 
     Ref<kozaskript> spider = k;
     joystick.onMoveStart = [spider] {

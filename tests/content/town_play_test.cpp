@@ -21,6 +21,7 @@
 #include "platform/media/media.h"
 #include "platform/media/mesh_renderer.h"
 #include "platform/physics/box_collider.h"
+#include "platform/ui/label.h"
 #include "platform/ui/sprite.h"
 #include "platform/ui/ui_rect.h"
 #include "platform/ui/ui_system.h"
@@ -32,7 +33,7 @@ namespace {
 const std::filesystem::path kLevels = SPIDERTOWN_SOURCE_LEVELS;
 
 // A quiet engine in `scene`, single-player with `species`, past the countdown.
-std::unique_ptr<Engine> playing(const std::string& scene, bool withWidgets, int species = 0) {
+std::unique_ptr<Engine> playing(const std::string& scene, bool withWidgets, int species = 0, int bestScore = 0) {
     EngineConfig c;
     c.echoLog = false;
     auto engine = std::make_unique<Engine>(std::move(c));
@@ -40,6 +41,7 @@ std::unique_ptr<Engine> playing(const std::string& scene, bool withWidgets, int 
     if (withWidgets) installUi(*engine);
     writePref(engine->prefs(), keys::kSingle, 1);
     writePref(engine->prefs(), keys::kSelectedDino, species);
+    writePref(engine->prefs(), keys::kSkore, bestScore);
     if (!registerTownScene(*engine, scene, {}, kLevels)) return nullptr;
     engine->loadScene(scene);
     engine->frame();
@@ -222,6 +224,38 @@ TEST(SpiderGaitInPlay, LegsFollowTheSpeedAndTheAttack) {
     engine->runSeconds(0.3);
     EXPECT_TRUE(gait->attacking());
     EXPECT_GT(angleBetween(before, frontLeg->localRotation()), 35) << "the front legs go up for the attack";
+}
+
+// The game-over panel shows the best score, as ever, and under it what this
+// run made, marked when it beat the best the level started with.
+TEST(GameOverPanel, TellsThisRunsTotalBesideTheBest) {
+    struct Case {
+        int bestBefore, total;
+        const char* best;
+        const char* run;
+    } cases[] = {
+        {0, 640, "SCORE 640", "NEW BEST! THIS RUN 640"},
+        {900, 640, "SCORE 900", "THIS RUN 640"},
+        {640, 640, "SCORE 640", "THIS RUN 640"},  // a tie is no new best
+        {0, 0, "SCORE 0", "THIS RUN 0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.run);
+        auto engine = playing("Hra", true, 0, c.bestBefore);
+        ASSERT_TRUE(engine);
+        auto* k = engine->find(kLevelSpeciesNames[0])->getComponent<kozaskript>();
+        GameObject* panel = k->konecHry[0].get();
+        ASSERT_TRUE(panel);
+        EXPECT_FALSE(panel->activeSelf());
+        k->konecnySkore = c.total;
+        k->timer = 0.5f;
+        engine->runSeconds(1);
+        ASSERT_TRUE(panel->activeSelf());
+        EXPECT_EQ(k->konecHry[1]->getComponent<Label>()->text(), c.best);
+        Transform* runLine = panel->transform().find("ThisRun");
+        ASSERT_TRUE(runLine);
+        EXPECT_EQ(runLine->gameObject().getComponent<Label>()->text(), c.run);
+    }
 }
 
 }  // namespace
