@@ -10,6 +10,7 @@
 #include <string>
 
 #include "bench_window.h"
+#include "process_cpu.h"
 #include "platform/desktop/desktop_runtime.h"
 #include "platform/engine/engine.h"
 #include "platform/imgui/gui_system.h"
@@ -71,10 +72,15 @@ void BM_LevelFrame500Objects(benchmark::State& state) {
     d.engine->settings().qualityLevel = static_cast<int>(state.range(0));
     d.engine->runFrames(60);  // particles fill up, meshes are uploaded
     double scene = 0;
+    const double cpuBefore = processCpuSeconds(getpid());
     for (auto _ : state) {
         d.engine->frame();
         scene += d.runtime->system()->timings().sceneSeconds;
     }
+    // The software renderer's own threads too: a figure that a busy machine
+    // stretches less than the wall time (and the towns' bench gives it).
+    state.counters["all_threads_cpu_ms"] =
+        benchmark::Counter((processCpuSeconds(getpid()) - cpuBefore) * 1e3 / state.iterations());
     const st::SceneStats& s = d.runtime->system()->sceneRenderer().stats();
     // Objects whose centre is on screen and inside the far clip.
     int visible = 0;
