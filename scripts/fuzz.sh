@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
 # Builds the room-service input fuzzer (clang, libFuzzer; the build is in
 # CMake, fuzz/CMakeLists.txt) and runs it for a bounded time:
-# FUZZ_SECONDS (default 180), FUZZ_JOBS workers (default 1).
+# FUZZ_SECONDS (default 180), FUZZ_JOBS workers (default 1); the build takes
+# JOBS compile jobs (default: all cores).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 OUT=${FUZZ_DIR:-build-fuzz}
 SECONDS_TO_RUN=${FUZZ_SECONDS:-180}
-JOBS=${FUZZ_JOBS:-1}
 BUILD_JOBS=${JOBS:-$(nproc)}
+WORKERS=${FUZZ_JOBS:-1}
 
 cmake -S . -B "$OUT" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DSPIDERTOWN_FUZZ=ON \
@@ -19,7 +20,7 @@ mkdir -p "$OUT/corpus"
 
 # One worker runs in this process; more run as jobs, each logging to its own file in $OUT.
 parallel=()
-if [ "$JOBS" -gt 1 ]; then parallel=(-jobs="$JOBS" -workers="$JOBS"); fi
+if [ "$WORKERS" -gt 1 ]; then parallel=(-jobs="$WORKERS" -workers="$WORKERS"); fi
 
 echo "fuzz: running roomservice_input_fuzz for ${SECONDS_TO_RUN}s"
 (cd "$OUT" && ./fuzz/roomservice_input_fuzz corpus -max_total_time="$SECONDS_TO_RUN" -max_len=4096 -artifact_prefix=./ \
