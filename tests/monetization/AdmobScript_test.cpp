@@ -20,7 +20,6 @@ protected:
     AdvertisingManager() {
         EngineConfig config;
         config.echoLog = false;
-        config.keptLogLines = 1000;
         config.keptLogLines = 1000;  // the test reads the log
         engine = std::make_unique<Engine>(std::move(config));
         ads = &engine->addSystem(std::make_unique<RecordingVideoAds>(&engine->log()));
@@ -152,7 +151,6 @@ TEST_F(AdvertisingManager, NothingToShowMeansNoAdvertisementAndNoCooldown) {
         SCOPED_TRACE(c.what);
         EngineConfig config;
         config.echoLog = false;
-        config.keptLogLines = 1000;
         config.keptLogLines = 1000;  // the test reads the log
         Engine e(std::move(config));
         RecordingVideoAds* service = nullptr;

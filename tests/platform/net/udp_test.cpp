@@ -254,14 +254,14 @@ TEST(Udp, WithoutAnAddressTheGameRunsTheServiceItselfAndASecondGameShares) {
     RoomClientSettings settings;  // no server address: both games look for the service on this port
     settings.port = freeLoopbackPort(SOCK_DGRAM);
     ASSERT_GT(settings.port, 0);
-    EngineConfig quiet;
-    quiet.echoLog = false;
-    quiet.keptLogLines = 1000;  // the test reads the log
-    Engine first(std::move(quiet));
-    EngineConfig quiet2;
-    quiet2.echoLog = false;
-    quiet2.keptLogLines = 1000;  // the test reads the log
-    Engine second(std::move(quiet2));
+    const auto quiet = [] {
+        EngineConfig c;
+        c.echoLog = false;
+        c.keptLogLines = 1000;  // the test reads the log
+        return c;
+    };
+    Engine first(quiet());
+    Engine second(quiet());
     RoomClient& a = first.addSystem(std::make_unique<RoomClient>(first, settings));
     RoomClient& b = second.addSystem(std::make_unique<RoomClient>(second, settings));
     a.connectUsingSettings("0.9");
