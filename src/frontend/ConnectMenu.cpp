@@ -5,6 +5,7 @@
 
 #include "core/keys/preference_keys.h"
 #include "multiplayer/room/room_properties.h"
+#include "multiplayer/room/room_row.h"
 #include "platform/engine/engine.h"
 #include "platform/imgui/gui_system.h"
 #include "platform/net/room_client.h"
@@ -146,10 +147,7 @@ void ConnectMenu::drawRoomList() {
     } else {
         for (const RoomInfo& info : allRooms) {
             gui.beginHorizontal(gui.style("box"));
-            gui.label(info.name, {layout::width(150)});
-            gui.label(propertyString(info.properties, room::kMapName).value_or(""), {layout::width(135)});
-            gui.label(std::to_string(info.playerCount) + "/" + std::to_string(info.maxPlayers),
-                      {layout::width(60)});
+            drawRoomSummary(gui, info);
             gui.flexibleSpace();
             if (gui.button("JOIN ROOM", guiSKin1, {layout::width(100)})) {
                 RoomClient& room = *roomClient();

@@ -4,6 +4,7 @@
 #include "multiplayer/room/in_language.h"
 #include "multiplayer/room/lobby_countdown.h"
 #include "multiplayer/room/room_properties.h"
+#include "multiplayer/room/room_row.h"
 #include "platform/engine/engine.h"
 #include "platform/imgui/gui_system.h"
 #include "platform/net/room_client.h"
@@ -233,10 +234,7 @@ void WorkerMenu::drawRoomList() {
     } else {
         for (const RoomInfo& info : allRooms) {
             gui.beginHorizontal(gui.style("box"));
-            gui.label(info.name, {layout::width(150)});
-            gui.label(propertyString(info.properties, room::kMapName).value_or(""), {layout::width(135)});
-            gui.label(std::to_string(info.playerCount) + "/" + std::to_string(info.maxPlayers),
-                      {layout::width(60)});
+            drawRoomSummary(gui, info);
             gui.flexibleSpace();
             gui.setColor(Color::green());
             if (gui.button(room::inLanguage(polePrekladu6, lang), {layout::width(150)})) {
