@@ -298,7 +298,10 @@ void RoomMultiplayerMenu::fixedUpdate() {
     if (!multiplayer()) return;
     RoomClient& room = *roomClient();
     if (isPaused || gameMode == room::kFreeForAll) refreshPlayers();
-    if (!delayAction) {
+    // Out of the room the service's clock no longer counts from the room's
+    // start: a client that lost its room would end a round of its own on
+    // its way to the menu, with nobody leading it.
+    if (!delayAction && room.inRoom()) {
         const float t = static_cast<float>(roundDuration) - (sharedClock() - referenceTime);
         if (t > 0) {
             currentRoundTime = t;

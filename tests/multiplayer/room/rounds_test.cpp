@@ -157,6 +157,30 @@ TEST_F(Leaving, ALostConnectionFadesOutAndLoadsTheMenu) {
     EXPECT_EQ(a.engine->log().count("Loading complete"), 1) << "written once the menu is there";
 }
 
+// The room's clock counts from the room's start on the service: a client
+// cut off from it has no round left to end while it fades out to the menu.
+TEST_F(Leaving, APlayerCutOffEndsNoRoundOnTheWayToTheMenu) {
+    cluster.network().advance(600 * 1000.0);  // the service has been up for ten minutes
+    Game& a = enter("A");
+    Game& b = enter("B");
+    step(30);
+    ASSERT_TRUE(a.gui->click("JOIN"));
+    step(10);
+    cut(a);
+    ASSERT_TRUE(stepUntil([&] { return !a.room->inRoom(); }, 3.5));
+    bool ended = false;
+    EXPECT_TRUE(stepUntil(
+        [&] {
+            if (a.scene() != kArena) return true;
+            ended = ended || a.manager()->roundEnded;
+            return false;
+        },
+        3.5));
+    EXPECT_FALSE(ended);
+    EXPECT_FALSE(a.engine->log().contains("round over"));
+    EXPECT_FALSE(b.manager()->roundEnded) << "the room's round goes on";
+}
+
 TEST_F(Leaving, LeavingWhileNotConnectedWritesNothing) {
     Game& a = enter("A");
     step(30);
