@@ -31,7 +31,18 @@ std::vector<std::string> roomdArgs(std::uint16_t port, std::vector<std::string> 
 
 struct Measured {
     double usPerMessage = 0, cpuPercent = 0, p50 = 0, p99 = 0, delivery = 0;
+    double loadAverage = 0;  // the machine's, over the last minute, as the window closed
 };
+
+// On a shared machine the figures move with what else runs.
+double loadAverage() {
+    double one = 0;
+    if (std::FILE* f = std::fopen("/proc/loadavg", "r")) {
+        if (std::fscanf(f, "%lf", &one) != 1) one = 0;
+        std::fclose(f);
+    }
+    return one;
+}
 
 // The bot load (four processes of three threads) against `ports`; the CPU of
 // `servers` over the measured window.
@@ -48,7 +59,7 @@ Measured measure(const std::vector<Child*>& servers, const std::vector<std::uint
     o.processes = 4;
     o.bare = bare;
     o.connectTimeoutSeconds = 60;
-    double start = 0, cpu = 0;
+    double start = 0, cpu = 0, load = 0;
     auto total = [&] {
         double sum = 0;
         for (const Child* c : servers) sum += c->cpuSeconds();
@@ -56,13 +67,17 @@ Measured measure(const std::vector<Child*>& servers, const std::vector<std::uint
     };
     o.onPhase = [&](const std::string& phase) {
         if (phase == "measuring") start = total();
-        if (phase == "measured") cpu = total() - start;
+        if (phase == "measured") {
+            cpu = total() - start;
+            load = loadAverage();
+        }
     };
     st::LoadReport r = st::runLoad(o);
     Measured m;
     double delivered = static_cast<double>(r.streamsReceived + r.callsReceived);
     m.usPerMessage = delivered > 0 ? 1e6 * cpu / delivered : 0;
     m.cpuPercent = r.seconds > 0 ? 100 * cpu / r.seconds : 0;
+    m.loadAverage = load;
     m.p50 = r.latencyP50Ms;
     m.p99 = r.latencyP99Ms;
     m.delivery = r.streamsExpected ? static_cast<double>(r.streamsReceived) / static_cast<double>(r.streamsExpected) : 0;
@@ -77,9 +92,8 @@ void count(benchmark::State& state, const std::string& who, const Measured& m) {
 }
 
 std::map<int, std::pair<Measured, Measured>> costRows;  // by rooms: ours, bare
-double idlePercent = -1;
-Measured tenThousand;
-int tenThousandProcesses = 0;
+double idlePercent = -1, idleLoad = 0;
+std::map<int, Measured> tenThousand;  // by services
 std::map<std::string, double> directoryMs;
 
 void BM_IdleService(benchmark::State& state) {
@@ -90,6 +104,7 @@ void BM_IdleService(benchmark::State& state) {
         double before = server.cpuSeconds();
         std::this_thread::sleep_for(std::chrono::seconds(10));
         idlePercent = 100 * (server.cpuSeconds() - before) / 10;
+        idleLoad = loadAverage();
         state.counters["idle_cpu_pct"] = idlePercent;
     }
 }
@@ -118,30 +133,37 @@ void BM_CostPerMessage(benchmark::State& state) {
 }
 BENCHMARK(BM_CostPerMessage)->Arg(10)->Arg(100)->Arg(300)->Arg(1000)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// Argument: services sharing one Redis; 2,500 rooms of four spread over them.
+// Argument: services; 2,500 rooms of four spread over them. One alone runs
+// without Redis (its sockets hold 4,095 clients each); several share one.
 void BM_TenThousandPlayers(benchmark::State& state) {
     int processes = static_cast<int>(state.range(0));
     for (auto _ : state) {
-        std::uint16_t redisPort = freePort(SOCK_STREAM);
-        Child redis(REDIS_SERVER_PATH, {"--port", std::to_string(redisPort), "--bind", "127.0.0.1", "--save", "",
-                                        "--appendonly", "no", "--dir", "/tmp"},
-                    redisPort, Child::Port::Tcp);
+        std::unique_ptr<Child> redis;
         std::vector<std::unique_ptr<Child>> services;
-        std::vector<Child*> measured{&redis};
+        std::vector<Child*> measured;
+        std::vector<std::string> shared;
+        if (processes > 1) {
+            std::uint16_t redisPort = freePort(SOCK_STREAM);
+            redis = std::make_unique<Child>(REDIS_SERVER_PATH,
+                                            std::vector<std::string>{"--port", std::to_string(redisPort), "--bind", "127.0.0.1",
+                                                                     "--save", "", "--appendonly", "no", "--dir", "/tmp"},
+                                            redisPort, Child::Port::Tcp);
+            measured.push_back(redis.get());
+            shared = {"--redis", "127.0.0.1:" + std::to_string(redisPort)};
+        }
         std::vector<std::uint16_t> ports;
         for (int i = 0; i < processes; ++i) {
             std::uint16_t port = freePort(SOCK_DGRAM);
-            services.push_back(std::make_unique<Child>(
-                ROOMD_PATH, roomdArgs(port, {"--redis", "127.0.0.1:" + std::to_string(redisPort)}), port));
+            services.push_back(std::make_unique<Child>(ROOMD_PATH, roomdArgs(port, shared), port));
             measured.push_back(services.back().get());
             ports.push_back(port);
         }
-        tenThousand = measure(measured, ports, 2500, false, 10);
-        tenThousandProcesses = processes;
-        count(state, "ours", tenThousand);
+        Measured m = measure(measured, ports, 2500, false, 10);
+        tenThousand[processes] = m;
+        count(state, "ours", m);
     }
 }
-BENCHMARK(BM_TenThousandPlayers)->Arg(4)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_TenThousandPlayers)->Arg(1)->Arg(4)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // --- the directory's cost per create and join, timed by real clients ---
 
@@ -223,20 +245,20 @@ void BM_DirectoryCost(benchmark::State& state) {
 BENCHMARK(BM_DirectoryCost)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void printTable() {
-    std::printf("\n| load | ours: µs per delivered message (CPU of a core), p99 | bare ENet relay | ours / bare |\n");
-    std::printf("|---|---|---|---|\n");
-    if (idlePercent >= 0) std::printf("| idle, no clients | %.2f %% of a core | — | — |\n", idlePercent);
+    std::printf("\n| load | ours: µs per delivered message (CPU of a core), p99 | bare ENet relay | ours / bare | machine load |\n");
+    std::printf("|---|---|---|---|---|\n");
+    if (idlePercent >= 0) std::printf("| idle, no clients | %.2f %% of a core | — | — | %.1f |\n", idlePercent, idleLoad);
     for (const auto& [rooms, m] : costRows) {
         const auto& [ours, bare] = m;
-        std::printf("| %d rooms | %.1f µs (%.0f %%), p99 %.1f ms | %.1f µs (%.0f %%), p99 %.1f ms | %.2f |\n", rooms,
-                    ours.usPerMessage, ours.cpuPercent, ours.p99, bare.usPerMessage, bare.cpuPercent, bare.p99,
-                    bare.usPerMessage > 0 ? ours.usPerMessage / bare.usPerMessage : 0);
+        std::printf("| %d rooms | %.1f µs (%.0f %%), p99 %.1f ms | %.1f µs (%.0f %%), p99 %.1f ms | %.2f | %.1f / %.1f |\n",
+                    rooms, ours.usPerMessage, ours.cpuPercent, ours.p99, bare.usPerMessage, bare.cpuPercent, bare.p99,
+                    bare.usPerMessage > 0 ? ours.usPerMessage / bare.usPerMessage : 0, ours.loadAverage, bare.loadAverage);
     }
-    if (tenThousandProcesses > 0)
-        std::printf("| 2,500 rooms (10,000 players) over %d services and Redis | %.1f µs (%.0f %%, all processes), p99 %.1f ms, "
-                    "delivery %.4f | — | — |\n",
-                    tenThousandProcesses, tenThousand.usPerMessage, tenThousand.cpuPercent, tenThousand.p99,
-                    tenThousand.delivery);
+    for (const auto& [processes, m] : tenThousand)
+        std::printf("| 2,500 rooms (10,000 players), %s | %.1f µs (%.0f %%, all processes), p99 %.1f ms, delivery %.4f | — | — | "
+                    "%.1f |\n",
+                    processes == 1 ? "one service" : (std::to_string(processes) + " services and Redis").c_str(),
+                    m.usPerMessage, m.cpuPercent, m.p99, m.delivery, m.loadAverage);
     if (!directoryMs.empty())
         std::printf("\nCreate / join, mean ms: alone %.2f / %.2f; with Redis %.2f / %.2f (same service), "
                     "%.2f (through another service, with the redirect)\n",
