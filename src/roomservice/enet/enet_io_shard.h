@@ -1,6 +1,7 @@
 #pragma once
-// One ENet host on its own thread, sharing the service's UDP port with the
-// other shards (the kernel keeps each client on one socket). It carries
+// One ENet host, on a thread of its own or served by the core's, sharing the
+// service's UDP port with the other shards (the kernel keeps each client on
+// one socket). It carries
 // datagrams between its peers and the service core, answers clock pings at
 // once (so the time they carry is fresh), and sends what the core hands it.
 #include <atomic>

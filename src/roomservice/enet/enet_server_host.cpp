@@ -83,12 +83,14 @@ void RoomServerHost::runAlone(const std::atomic<bool>& stop) {
     }
     std::vector<char> readable, served(shards_.size());
     std::vector<double> dueAt(shards_.size(), 0);
+    double lastRound = -1e300;
     while (!stop.load(std::memory_order_relaxed)) {
         double now = nowMs();
         double wait = std::clamp(std::min(server_.nextDueMs(), nextStatsMs_) - now, 0.0, kStopCheckMs);
         for (double at : dueAt) wait = std::min(wait, std::max(0.0, at - now));
         wake_.wait(wait, sockets, readable);
-        now = nowMs();
+        gatherUntil(lastRound + settings_.tickMs);
+        now = lastRound = nowMs();
         for (std::size_t i = 0; i < shards_.size(); ++i) {
             served[i] = readable[i] || now >= dueAt[i];
             if (!served[i]) continue;
@@ -109,14 +111,17 @@ void RoomServerHost::runThreaded(const std::atomic<bool>& stop) {
         // Asleep until a shard has events or the core has something due.
         double due = std::min(server_.nextDueMs(), nextStatsMs_);
         wake_.wait(std::clamp(due - nowMs(), 0.0, kStopCheckMs));
-        // Under load, what came meanwhile goes in one round.
-        double early = lastRound + settings_.tickMs - nowMs();
-        if (early > 0) std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(early));
-        double now = nowMs();
-        lastRound = now;
+        gatherUntil(lastRound + settings_.tickMs);
+        double now = lastRound = nowMs();
         round(now);
         afterRound(now);
     }
+}
+
+void RoomServerHost::gatherUntil(double ms) {
+    // Under load, what comes meanwhile goes in one round.
+    double early = ms - nowMs();
+    if (early > 0) std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(early));
 }
 
 void RoomServerHost::afterRound(double started) {

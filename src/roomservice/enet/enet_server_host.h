@@ -1,8 +1,9 @@
 #pragma once
-// The room service over UDP. ENet input and output run on one or more shard
-// threads sharing the port; the service core runs on the thread that calls
-// run(), ticking at its own pace. Reliable ordered on channel 0 (operations,
-// calls, properties), unreliable sequenced on channel 1 (streams, pings).
+// The room service over UDP: several sockets (ENet hosts) share the port.
+// By default the thread that calls run() serves them all and runs the core;
+// with several I/O threads each socket has a thread of its own and hands its
+// traffic to the core. Reliable ordered on channel 0 (operations, calls,
+// properties), unreliable sequenced on channel 1 (streams, pings).
 #include <atomic>
 #include <chrono>
 #include <cstdint>
@@ -85,6 +86,7 @@ private:
     std::vector<std::unique_ptr<EnetIoShard>> shards_;
     void runAlone(const std::atomic<bool>& stop);
     void runThreaded(const std::atomic<bool>& stop);
+    void gatherUntil(double ms);
     void afterRound(double started);
 
     std::vector<std::vector<ShardOutput>> pending_;  // per shard, until the round ends

@@ -4,6 +4,7 @@
 #include <sys/eventfd.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <ctime>
 #include <cmath>
 #include <cstdint>
@@ -25,15 +26,20 @@ void Wakeup::notify() {
 }
 
 bool Wakeup::wait(double timeoutMs, std::initializer_list<int> sockets) {
-    std::vector<char> readable;
-    return wait(timeoutMs, std::vector<int>(sockets), readable);
+    return waitOn(timeoutMs, sockets.begin(), sockets.size(), nullptr);
 }
 
 bool Wakeup::wait(double timeoutMs, const std::vector<int>& sockets, std::vector<char>& readable) {
-    std::vector<pollfd> fds;
-    fds.push_back(pollfd{fd_, POLLIN, 0});
-    for (int s : sockets) fds.push_back(pollfd{s, POLLIN, 0});
     readable.assign(sockets.size(), 0);
+    return waitOn(timeoutMs, sockets.data(), sockets.size(), readable.data());
+}
+
+bool Wakeup::waitOn(double timeoutMs, const int* sockets, std::size_t count, char* readable) {
+    // On the stack: this runs on every round of a busy service.
+    pollfd fds[1 + kMaxSockets];
+    count = std::min(count, kMaxSockets);
+    fds[0] = pollfd{fd_, POLLIN, 0};
+    for (std::size_t i = 0; i < count; ++i) fds[i + 1] = pollfd{sockets[i], POLLIN, 0};
     timespec until{};
     if (timeoutMs > 0) {
         double seconds = std::floor(timeoutMs / 1000.0);
@@ -45,13 +51,13 @@ bool Wakeup::wait(double timeoutMs, const std::vector<int>& sockets, std::vector
         asleep_.store(false);
         return true;
     }
-    int r = ppoll(fds.data(), fds.size(), timeoutMs < 0 ? nullptr : &until, nullptr);
+    int r = ppoll(fds, count + 1, timeoutMs < 0 ? nullptr : &until, nullptr);
     asleep_.store(false);
     if (r > 0 && (fds[0].revents & POLLIN)) {
-        std::uint64_t count;
-        [[maybe_unused]] ssize_t rd = read(fd_, &count, sizeof count);
+        std::uint64_t words;
+        [[maybe_unused]] ssize_t rd = read(fd_, &words, sizeof words);
     }
-    for (std::size_t i = 0; r > 0 && i < sockets.size(); ++i) readable[i] = (fds[i + 1].revents & POLLIN) != 0;
+    for (std::size_t i = 0; readable && r > 0 && i < count; ++i) readable[i] = (fds[i + 1].revents & POLLIN) != 0;
     return pending_.exchange(false);
 }
 

@@ -2,6 +2,7 @@
 // A thread's wait for work: on its own sockets and on a word from another
 // thread, with a deadline. Waiting costs nothing; a word is one write.
 #include <atomic>
+#include <cstddef>
 #include <initializer_list>
 #include <vector>
 
@@ -22,7 +23,12 @@ public:
     // The same, telling which of the sockets are readable.
     bool wait(double timeoutMs, const std::vector<int>& sockets, std::vector<char>& readable);
 
+    // Sockets one wait looks at, at most.
+    static constexpr std::size_t kMaxSockets = 32;
+
 private:
+    bool waitOn(double timeoutMs, const int* sockets, std::size_t count, char* readable);
+
     int fd_ = -1;
     // A word to a thread that is awake costs no system call.
     std::atomic<bool> asleep_{false};
