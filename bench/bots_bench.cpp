@@ -5,8 +5,15 @@
 // relay), and what a bot player costs; and how many such rooms this machine
 // holds with the service's p99 within 5 ms. The synthetic load on the same
 // number of rooms gives the figure to compare with.
+//
+// The service, and the probe that times it, run on two cores of their own,
+// the clients on the others, as the service runs on a machine of its own: on
+// shared cores a busy machine hands a waking service its core only after a
+// bot process's frame (its four engines, some milliseconds), and the p99
+// would time the clients rather than the service.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
+#include <sched.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -18,6 +25,7 @@
 #include <fstream>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
@@ -39,6 +47,47 @@ constexpr double kMeasureSeconds = 10;
 constexpr double kBotFps = 60;
 // Bots that fall this far behind their frame rate mean the machine is full.
 constexpr double kLeastFpsShare = 0.9;
+
+// Cores for the service and its probe, and for the clients; where there are
+// too few to share out, all of them for both.
+struct CoreSplit {
+    cpu_set_t service, clients;
+    int serviceCores = 0;
+};
+
+CoreSplit splitCores() {
+    constexpr int kServiceCores = 2, kFewestToSplit = 6;
+    cpu_set_t all;
+    CPU_ZERO(&all);
+    sched_getaffinity(0, sizeof all, &all);
+    std::vector<int> cpus;
+    for (int c = 0; c < CPU_SETSIZE; ++c)
+        if (CPU_ISSET(c, &all)) cpus.push_back(c);
+    CoreSplit split{all, all, static_cast<int>(cpus.size())};
+    if (static_cast<int>(cpus.size()) < kFewestToSplit) return split;
+    CPU_ZERO(&split.service);
+    CPU_ZERO(&split.clients);
+    for (std::size_t i = 0; i < cpus.size(); ++i)
+        CPU_SET(cpus[i], i + kServiceCores >= cpus.size() ? &split.service : &split.clients);
+    split.serviceCores = kServiceCores;
+    return split;
+}
+
+// This thread on the given cores while it lives; what it starts (threads,
+// processes) keeps them.
+class OnCores {
+public:
+    explicit OnCores(const cpu_set_t& cores) {
+        sched_getaffinity(0, sizeof before_, &before_);
+        sched_setaffinity(0, sizeof cores, &cores);
+    }
+    ~OnCores() { sched_setaffinity(0, sizeof before_, &before_); }
+    OnCores(const OnCores&) = delete;
+    OnCores& operator=(const OnCores&) = delete;
+
+private:
+    cpu_set_t before_;
+};
 
 pid_t spawn(const std::string& path, const std::vector<std::string>& args, int outFd) {
     std::vector<char*> argv{const_cast<char*>(path.c_str())};
@@ -162,16 +211,22 @@ private:
 struct RoomsResult {
     double p99Ms = 0, serviceCpuPct = 0, serviceUsPerMessage = 0, deliveredPerSecond = 0;
     double botCpuPctPerPlayer = 0, botFrameUsMean = 0, botFrameUsP99 = 0, botFps = 0;
-    int playersInRooms = 0;
+    int playersInRooms = 0, serviceCores = 0;
 };
 
 RoomsResult playRooms(int rooms) {
+    const CoreSplit cores = splitCores();
+    const OnCores forService(cores.service);  // the service's process and the probe's threads
     Service service;
     RoomsResult r;
+    r.serviceCores = cores.serviceCores;
     if (service.port() == 0) return r;
     const double botSeconds = kWarmupSeconds + kMeasureSeconds + 2;
     std::vector<std::unique_ptr<BotRoom>> bots;
-    for (int i = 0; i < rooms; ++i) bots.push_back(std::make_unique<BotRoom>(service.port(), i, botSeconds));
+    {
+        const OnCores forClients(cores.clients);
+        for (int i = 0; i < rooms; ++i) bots.push_back(std::make_unique<BotRoom>(service.port(), i, botSeconds));
+    }
 
     // The probe: one synthetic room timing the relay while the game traffic flows.
     st::LoadOptions probe;
@@ -237,6 +292,7 @@ void report(benchmark::State& state, int rooms, const RoomsResult& r) {
     state.counters["bot_frame_us_mean"] = r.botFrameUsMean;
     state.counters["bot_frame_us_p99"] = r.botFrameUsP99;
     state.counters["bot_fps"] = r.botFps;
+    state.counters["service_cores"] = r.serviceCores;
 }
 
 bool holds(const RoomsResult& r, int rooms) {
@@ -276,7 +332,10 @@ BENCHMARK(BM_MostRoomsOfBotsThisMachineHolds)->Iterations(1)->Unit(benchmark::kM
 // Arguments: rooms.
 void BM_SyntheticLoadOnAsManyRooms(benchmark::State& state) {
     for (auto _ : state) {
+        const CoreSplit cores = splitCores();
+        std::optional<OnCores> on(std::in_place, cores.service);
         Service service;
+        on.emplace(cores.clients);  // the load's threads
         st::LoadOptions o;
         o.port = service.port();
         o.rooms = static_cast<int>(state.range(0));
@@ -294,9 +353,10 @@ void BM_SyntheticLoadOnAsManyRooms(benchmark::State& state) {
         state.counters["service_cpu_pct"] = 100 * cpu / r.seconds;
         state.counters["service_us_per_msg"] = delivered > 0 ? 1e6 * cpu / delivered : 0;
         state.counters["delivered_per_s"] = r.outPerSecond();
+        state.counters["service_cores"] = cores.serviceCores;
     }
 }
-BENCHMARK(BM_SyntheticLoadOnAsManyRooms)->Arg(8)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SyntheticLoadOnAsManyRooms)->Arg(8)->Arg(16)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 
