@@ -61,7 +61,8 @@ void BotHost::fill() {
 // The newest bot still playing goes first.
 void BotHost::sendOneAway() {
     for (auto it = bots_.rbegin(); it != bots_.rend(); ++it)
-        if ((*it)->room().inRoom()) {
+        if ((*it)->room().inRoom() && !(*it)->bot().leaving()) {
+            makingWay_.insert((*it)->room().localPlayer().actorNumber());
             (*it)->bot().leave();
             return;
         }
@@ -75,9 +76,14 @@ void BotHost::endFrame(Engine&) {
     if (!current) {
         // The game left its room: its bots go with it.
         for (auto& b : bots_) b->bot().leave();
-    } else if (activePlayers(*room) >= current->maxPlayers) {
-        const bool oneLeaving = std::any_of(bots_.begin(), bots_.end(), [](const auto& b) { return b->bot().leaving(); });
-        if (!oneLeaving) sendOneAway();
+        makingWay_.clear();
+    } else {
+        const auto players = room->players();
+        std::erase_if(makingWay_, [&](std::int32_t actor) {
+            return std::none_of(players.begin(), players.end(),
+                                [actor](const RoomPlayer& p) { return p.actorNumber() == actor && !p.isInactive(); });
+        });
+        if (makingWay_.empty() && activePlayers(*room) >= current->maxPlayers) sendOneAway();
     }
     std::erase_if(bots_, [](const auto& b) { return b->bot().gone(); });
 }

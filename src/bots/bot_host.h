@@ -8,6 +8,7 @@
 // round ends, they go too.
 #include <cstdint>
 #include <memory>
+#include <set>
 #include <vector>
 
 #include "bots/bot_client.h"
@@ -38,6 +39,10 @@ private:
     Engine& game_;
     RoomClientSettings service_;
     std::vector<std::unique_ptr<BotClient>> bots_;
+    // Bots sent away that the game's room still counts as playing (by actor
+    // number): one made way for each person, not one a frame until the news
+    // of the first has come round.
+    std::set<std::int32_t> makingWay_;
     std::uint64_t nextSeed_;
     int nextName_ = 0;
 };

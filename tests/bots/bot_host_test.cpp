@@ -4,6 +4,7 @@
 // free, leave one by one as people take the free place, and go with the game
 // when it leaves.
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <algorithm>
 #include <chrono>
@@ -113,13 +114,23 @@ TEST_F(GameBots, TheLonePlayersPauseMenuFillsTheRoomWithBotsThatMakeWayForPeople
         15))
         << "the bots are listed as players in the battle";
 
-    // A person takes the free place: a bot leaves to free it again.
+    // A person takes the free place: a bot leaves to free it again, one
+    // only, even while the news of its going is slow to come round (the
+    // service held still a moment, as on a busy machine).
     Game bert("Bert", service.port(), false);
     games.push_back(&bert);
     bert.room->connectUsingSettings(WorkerMenu::kGameVersion);
     ASSERT_TRUE(runUntil([&] { return bert.room->session().inLobby(); }, 10));
     bert.room->session().joinRoom("HOME");
-    ASSERT_TRUE(runUntil([&] { return bert.room->inRoom(); }, 10));
+    ASSERT_TRUE(runUntil(
+        [&] {
+            const auto n = anna.names();
+            return std::find(n.begin(), n.end(), "Bert") != n.end();
+        },
+        10));
+    ASSERT_EQ(kill(service.pid(), SIGSTOP), 0);
+    runUntil([] { return false; }, 1);
+    ASSERT_EQ(kill(service.pid(), SIGCONT), 0);
     const double ttlSeconds = options.playerTtlMs / 1000.0;
     ASSERT_TRUE(runUntil(
         [&] {
