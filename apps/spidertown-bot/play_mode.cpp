@@ -45,10 +45,11 @@ std::string PlayReport::json() const {
     j["players"] = bots.size();
     j["in_rooms"] = inRooms();
     j["seconds"] = seconds;
-    int kills = 0, deaths = 0, wrecked = 0, score = 0;
+    int kills = 0, falls = 0, deaths = 0, wrecked = 0, score = 0;
     nlohmann::json each = nlohmann::json::array();
     for (const PlayedBot& b : bots) {
         kills += b.kills;
+        falls += b.falls;
         deaths += b.deaths;
         wrecked += b.wrecked;
         score += b.score;
@@ -56,10 +57,11 @@ std::string PlayReport::json() const {
         for (const ListedPlayer& p : b.lastList)
             list.push_back({{"name", p.name}, {"team", p.team}, {"score", p.score}, {"deaths", p.deaths}});
         each.push_back({{"name", b.name}, {"room", b.room}, {"rounds", b.rounds}, {"kills", b.kills},
-                        {"deaths", b.deaths}, {"buildings_destroyed", b.wrecked}, {"score", b.score},
+                        {"falls", b.falls}, {"deaths", b.deaths}, {"buildings_destroyed", b.wrecked}, {"score", b.score},
                         {"round_over", b.lastRoundOver}, {"list", list}});
     }
     j["kills"] = kills;
+    j["falls"] = falls;
     j["deaths"] = deaths;
     j["buildings_destroyed"] = wrecked;
     j["score"] = score;
@@ -133,7 +135,7 @@ PlayReport runPlay(const PlayOptions& o, const volatile std::sig_atomic_t& stop)
     for (std::size_t i = 0; i < clients.size(); ++i) {
         const BotClient& c = *clients[i];
         const BotTally& t = c.bot().tally();
-        r.bots.push_back({c.name(), t.lastRoom, t.kills, t.deaths, t.wrecked, t.score, t.rounds, reached[i], t.lastList,
+        r.bots.push_back({c.name(), t.lastRoom, t.kills, t.falls, t.deaths, t.wrecked, t.score, t.rounds, reached[i], t.lastList,
                           t.lastRoundOver});
         all.merge(c.frameTimes());
     }

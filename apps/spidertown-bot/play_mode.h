@@ -34,7 +34,7 @@ struct PlayOptions {
 
 struct PlayedBot {
     std::string name, room;
-    int kills = 0, deaths = 0, wrecked = 0, score = 0, rounds = 0;
+    int kills = 0, falls = 0, deaths = 0, wrecked = 0, score = 0, rounds = 0;
     bool reachedService = false;
     std::vector<ListedPlayer> lastList;
     bool lastRoundOver = false;

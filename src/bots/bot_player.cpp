@@ -141,7 +141,10 @@ void BotPlayer::keepTally(Engine& engine, const BotSight& sight) {
         tally_.lastRoundOver = sight.roundOver;
     }
     for (const FeedNotice& n : feed_.newNotices(engine))
-        if (n.verb == "killed" && n.actor == sight.playerName) ++tally_.kills;
+        if (n.actor == sight.playerName) {
+            if (n.verb == "killed") ++tally_.kills;
+            if (n.verb == "fell down") ++tally_.falls;
+        }
 
     const PropertyTable& own = room_->localPlayer().properties();
     if (auto score = propertyInt(own, room::kKills)) lastScore_ = *score;

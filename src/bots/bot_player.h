@@ -53,6 +53,7 @@ struct BotSettings {
 // What the bot's player did over all its rounds.
 struct BotTally {
     int kills = 0;
+    int falls = 0;  // deaths of its own doing: a kill volume, no killer
     int deaths = 0;
     int wrecked = 0;  // houses it was wrecking when they fell
     int score = 0;    // the players' "Kills" at the end of each round, added up

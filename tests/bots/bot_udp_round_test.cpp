@@ -1,6 +1,6 @@
 // Four bot players, each a whole game client, play a round of the first town
 // against the real room service over UDP on the wall clock: they find the
-// room, choose the battle, hunt one another until at least one falls, and at
+// room, choose the battle, hunt one another until one kills another, and at
 // the round's end every client shows the same list. Once in one process, once
 // as two spidertown-bot processes of two bots each.
 #include <gtest/gtest.h>
@@ -72,14 +72,15 @@ TEST(BotsOverUdp, FourBotsPlayARoundWithAKillAndEveryClientEndsWithTheSameList) 
 
     const std::vector<ListedPlayer> expected = roomList(bots.front()->engine());
     ASSERT_EQ(expected.size(), 4u);
-    int deaths = 0, kills = 0;
+    int deaths = 0, kills = 0, falls = 0;
     for (const ListedPlayer& p : expected) deaths += p.deaths;
     for (auto& b : bots) {
         EXPECT_EQ(roomList(b->engine()), expected) << b->name();
         kills += b->bot().tally().kills;
+        falls += b->bot().tally().falls;
     }
-    EXPECT_GE(deaths, 1) << "a spider fell";
-    EXPECT_EQ(kills, deaths) << "every death was a kill the killer's bot saw";
+    EXPECT_GE(kills, 1) << "a spider killed another";
+    EXPECT_EQ(kills + falls, deaths) << "every death was a kill the killer's bot saw, or a fall the fallen one's";
 }
 
 TEST(BotsOverUdp, BotsOfTwoProcessesPlayARoundTogetherAndEveryBotEndsWithTheSameList) {
@@ -106,7 +107,7 @@ TEST(BotsOverUdp, BotsOfTwoProcessesPlayARoundTogetherAndEveryBotEndsWithTheSame
     const nlohmann::json expected = lines.front()["bots"][0]["list"];
     ASSERT_EQ(expected.size(), 4u) << expected;
     std::set<std::string> names;
-    int deaths = 0, kills = 0;
+    int deaths = 0, kills = 0, falls = 0;
     for (const auto& row : expected) {
         names.insert(row["name"].get<std::string>());
         deaths += row["deaths"].get<int>();
@@ -115,6 +116,7 @@ TEST(BotsOverUdp, BotsOfTwoProcessesPlayARoundTogetherAndEveryBotEndsWithTheSame
     for (const nlohmann::json& line : lines) {
         ASSERT_EQ(line["bots"].size(), 2u);
         kills += line["kills"].get<int>();
+        falls += line["falls"].get<int>();
         for (const auto& bot : line["bots"]) {
             const std::string name = bot["name"];
             EXPECT_TRUE(names.count(name)) << name << " is on the list";
@@ -123,8 +125,10 @@ TEST(BotsOverUdp, BotsOfTwoProcessesPlayARoundTogetherAndEveryBotEndsWithTheSame
             EXPECT_EQ(bot["list"], expected) << name;
         }
     }
-    EXPECT_GE(deaths, 1) << "a spider fell";
-    EXPECT_EQ(kills, deaths) << "every death was a kill the killer's bot saw";
+    EXPECT_GE(kills, 1) << "a spider killed another";
+    EXPECT_EQ(kills + falls, deaths) << "every death was a kill the killer's bot saw, or a fall the fallen one's:\n"
+                             << lines.front().dump() << "\n"
+                             << lines.back().dump();
 }
 
 }  // namespace

@@ -58,7 +58,7 @@ TEST(PlayCommand, BotsPlayInTheirRoomAndTheLineTellsWhatTheyDidAndWhatTheirFrame
         EXPECT_EQ(bot["room"], "CLI");
         EXPECT_EQ(bot["rounds"], 1);
         EXPECT_EQ(bot["name"].get<std::string>().rfind("BOT ", 0), 0u);
-        for (const char* key : {"kills", "deaths", "buildings_destroyed", "score"}) EXPECT_TRUE(bot.contains(key)) << key;
+        for (const char* key : {"kills", "falls", "deaths", "buildings_destroyed", "score"}) EXPECT_TRUE(bot.contains(key)) << key;
         score += bot["score"].get<int>();
     }
     EXPECT_EQ(line["score"], score) << "the line's totals add the bots up";
