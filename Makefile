@@ -5,7 +5,10 @@ BUILD_TYPE ?= Release
 JOBS ?= $(shell nproc)
 # ON: compiler warnings fail the build (CI).
 WERROR ?= OFF
-export JOBS WERROR
+# ON: each target's sources compiled in batches, much faster from clean; OFF
+# rebuilds only what changed, better while working on a few files.
+UNITY ?= ON
+export JOBS WERROR UNITY
 
 .PHONY: deps configure build play test bench screenshots fuzz asan tsan clean format
 
@@ -13,7 +16,7 @@ deps:
 	@bash scripts/deps.sh
 
 configure: deps
-	@cmake -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DSPIDERTOWN_WERROR=$(WERROR) > /dev/null
+	@cmake -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DSPIDERTOWN_WERROR=$(WERROR) -DCMAKE_UNITY_BUILD=$(UNITY) > /dev/null
 
 build: configure
 	@cmake --build $(BUILD_DIR) -j $(JOBS)

@@ -9,6 +9,12 @@ option(SPIDERTOWN_WERROR "Treat compiler warnings as errors (CI does)" OFF)
 if(SPIDERTOWN_WERROR)
   add_compile_options(-Werror)
 endif()
+# `make` builds in batches (CMAKE_UNITY_BUILD): a clean build takes about 40 %
+# less processor time. GCC's -Wsubobject-linkage takes every source of a batch
+# but the first for a header, and would warn on their own anonymous types.
+if(CMAKE_UNITY_BUILD)
+  add_compile_options(-Wno-subobject-linkage)
+endif()
 
 # -g1 (line tables) is enough for the sanitizers' stack traces. With UBSan's
 # checks, -O1 compiles about three times as slow as a release build, -Og

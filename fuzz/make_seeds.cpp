@@ -17,7 +17,7 @@ int main(int argc, char** argv) {
         {Instantiate{1000001, 1, "Spider1", {1, 2, 3}, {}, 0},
          RemoteCall{1000001, "DoDamage", RpcTarget::All, true, {NetValue(8.0f), NetValue(PlayerRef{1})}}},
         {StreamBatch{{{1000001, {NetValue(NetVec3{1, 2, 3}), NetValue(NetQuat{}), NetValue("x"), NetValue()}}}},
-         Destroy{1000001}, LoadScene{"Hra 2"}, LeaveRoom{}, Ping{5}},
+         DestroyObject{1000001}, LoadScene{"Hra 2"}, LeaveRoom{}, Ping{5}},
     };
     int n = 0;
     for (const auto& messages : packets) {

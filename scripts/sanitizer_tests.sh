@@ -4,7 +4,8 @@
 #   scripts/sanitizer_tests.sh asan   AddressSanitizer + UBSan + LeakSanitizer, every test
 #                                     but the town pictures (label "pictures")
 #   scripts/sanitizer_tests.sh tsan   ThreadSanitizer, the tests labelled "threaded"
-# JOBS (default: all cores) and WERROR=ON (warnings as errors) pass through.
+# JOBS (default: all cores), WERROR=ON (warnings as errors) and UNITY=OFF (no
+# batches, see the Makefile) pass through.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -17,7 +18,7 @@ case "$KIND" in
 esac
 
 cmake -S . -B "$DIR" -G Ninja -DCMAKE_BUILD_TYPE="$TYPE" -DSPIDERTOWN_BENCH=OFF \
-  -DSPIDERTOWN_WERROR="${WERROR:-OFF}" > /dev/null
+  -DSPIDERTOWN_WERROR="${WERROR:-OFF}" -DCMAKE_UNITY_BUILD="${UNITY:-ON}" > /dev/null
 cmake --build "$DIR" -j "$JOBS" --target "$TARGET"
 
 # Any report fails the test that caused it. Leak checking is on by default;

@@ -6,10 +6,10 @@
 #include "content/device_utilities.h"
 #include "content/interface_builders.h"
 #include "content/level_file.h"
+#include "content/lobby_window.h"
 #include "content/map_preview.h"
 #include "content/town_scenes.h"
 #include "frontend/ConnectMenu.h"
-#include "frontend/menuskript.h"
 #include "platform/engine/engine.h"
 #include "platform/imgui/font_library.h"
 #include "platform/imgui/gui_style.h"
@@ -25,7 +25,6 @@ namespace {
 constexpr const char* kMapScenes[] = {"SP", "SP2"};
 constexpr int kPreviewWidth = 230;
 constexpr int kPreviewHeight = 160;
-constexpr int kLobbyPanel = 4;  // of the menu's lobby objects
 constexpr float kLineHeight = 25;
 
 constexpr Color kBackdrop{0.09f, 0.08f, 0.13f, 1};
@@ -136,10 +135,9 @@ void registerLobbyScene(Engine& engine) {
 }
 
 void addLobbyScreenButton(Scene& s) {
-    menuskript* menu = s.findObjectOfType<menuskript>();
-    if (!menu || static_cast<int>(menu->MPObjekty.size()) <= kLobbyPanel || !menu->MPObjekty[kLobbyPanel])
-        return;
-    GameObject& panel = *menu->MPObjekty[kLobbyPanel];
+    GameObject* lobbyPanel = menuLobbyPanel(s);
+    if (!lobbyPanel) return;
+    GameObject& panel = *lobbyPanel;
     Button& open = captionButton(panel, "BigRoomsButton", "16-PLAYER ROOMS", {0, 0.5f}, {16, 40}, {190, 56},
                                  look::kSecondary, 18);
     Ref<GameObject> from(&panel);

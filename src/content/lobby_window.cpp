@@ -41,11 +41,17 @@ void (WorkerMenu::*const kChoices[kTowns])() = {&WorkerMenu::a1, &WorkerMenu::a2
 
 }  // namespace
 
-void addLobbyWindow(Scene& s) {
+GameObject* menuLobbyPanel(Scene& s) {
     menuskript* menu = s.findObjectOfType<menuskript>();
-    if (!menu || static_cast<int>(menu->MPObjekty.size()) <= kLobbyPanel || !menu->MPObjekty[kLobbyPanel])
-        return;
-    GameObject& panel = *menu->MPObjekty[kLobbyPanel];
+    if (!menu || static_cast<int>(menu->MPObjekty.size()) <= kLobbyPanel) return nullptr;
+    return menu->MPObjekty[kLobbyPanel].get();
+}
+
+void addLobbyWindow(Scene& s) {
+    GameObject* lobbyPanel = menuLobbyPanel(s);
+    if (!lobbyPanel) return;
+    GameObject& panel = *lobbyPanel;
+    menuskript* menu = s.findObjectOfType<menuskript>();
 
     auto& lobby = menu->gameObject().addComponent<WorkerMenu>();
     auto fonts = FontLibrary::standard();

@@ -9,7 +9,7 @@
 namespace st {
 
 namespace {
-constexpr float kPoutacRandomSeconds = 1;
+constexpr float kPoutac1RandomSeconds = 1;
 constexpr float kInvisibleSeconds = 5;
 }  // namespace
 
@@ -40,7 +40,7 @@ void Poutac1::awake() {
         if (inLoading)
             writePref(prefs, keys::kPoutac, 0);
         else if (opened == 0)
-            invoke("poutacRandom", kPoutacRandomSeconds, &Poutac1::poutacRandom);
+            invoke("poutacRandom", kPoutac1RandomSeconds, &Poutac1::poutacRandom);
         invoke("invisible", kInvisibleSeconds, &Poutac1::invisible);
     }
 

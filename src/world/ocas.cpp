@@ -11,7 +11,7 @@ namespace st {
 
 namespace {
 
-constexpr Vec3 kThrowForce{0, 550, 0};
+constexpr Vec3 kTailThrowForce{0, 550, 0};
 
 }  // namespace
 
@@ -24,7 +24,7 @@ void ocas::touched(GameObject& other) {
     if (other.compareTag("female") && !ragdoly.empty()) knockDown(engine(), other, ragdoly[0]);
     if (other.compareTag("auto")) {
         if (auto* path = other.getComponent<PathFollower>()) path->clearPath();
-        if (auto* body = other.getComponent<Rigidbody>()) body->addForce(kThrowForce);
+        if (auto* body = other.getComponent<Rigidbody>()) body->addForce(kTailThrowForce);
         if (auto* audio = other.getComponent<AudioSource>()) audio->play();
         other.setTag("wood");
     }

@@ -11,14 +11,13 @@
 
 #include "content/level_file.h"
 #include "content/town_scenes.h"
+#include "level_folder.h"
 
 namespace st {
 namespace {
 
 namespace fs = std::filesystem;
 using Json = nlohmann::json;
-
-const fs::path kLevels = SPIDERTOWN_SOURCE_LEVELS;
 
 Json shippedFile(const char* name) {
     std::ifstream in(kLevels / name);

@@ -26,11 +26,10 @@
 #include "platform/ui/ui_rect.h"
 #include "platform/ui/ui_system.h"
 #include "world/Destrukce_domu.h"
+#include "level_folder.h"
 
 namespace st {
 namespace {
-
-const std::filesystem::path kLevels = SPIDERTOWN_SOURCE_LEVELS;
 
 // A quiet engine in `scene`, single-player with `species`, past the countdown.
 std::unique_ptr<Engine> playing(const std::string& scene, bool withWidgets, int species = 0, int bestScore = 0) {

@@ -14,6 +14,7 @@
 #include "core/keys/preference_keys.h"
 #include "platform/engine/engine.h"
 #include "platform/media/media.h"
+#include "level_folder.h"
 
 namespace st {
 
@@ -22,9 +23,8 @@ void PrintTo(const TownFile& f, std::ostream* os) { *os << f.scene; }
 namespace {
 
 namespace fs = std::filesystem;
-const fs::path kLevels = SPIDERTOWN_SOURCE_LEVELS;
 
-EngineConfig quiet() {
+EngineConfig quietEngine() {
     EngineConfig c;
     c.echoLog = false;
     c.keptLogLines = 1000;  // the test reads the log
@@ -34,7 +34,7 @@ EngineConfig quiet() {
 class TownScene : public ::testing::TestWithParam<TownFile> {};
 
 TEST_P(TownScene, IsBuiltFromItsFileWithTheStepsOthersAdd) {
-    Engine engine(quiet());
+    Engine engine(quietEngine());
     installMedia(engine);
     writePref(engine.prefs(), keys::kSingle, 1);
     writePref(engine.prefs(), keys::kSelectedDino, 0);
@@ -102,7 +102,7 @@ TEST_F(LevelFolder, ABadOrMissingFileLeavesOnlyItsSceneOutWithOneErrorNamingIt) 
         std::ofstream(dir_ / "hra_3.json") << R"({"title": "HARBOUR", "ground": {"size": [100]}})";
     }
     fs::remove(dir_ / "sp.json");
-    Engine engine(quiet());
+    Engine engine(quietEngine());
     EXPECT_EQ(registerTownScenes(engine, {}, dir_), 6);
     EXPECT_FALSE(engine.hasScene("Hra 3"));
     EXPECT_FALSE(engine.hasScene("SP"));
@@ -121,7 +121,7 @@ TEST_F(LevelFolder, ABadOrMissingFileLeavesOnlyItsSceneOutWithOneErrorNamingIt) 
 }
 
 TEST(TownScenes, ASceneWithoutALevelFileOrAFolderIsRefused) {
-    Engine engine(quiet());
+    Engine engine(quietEngine());
     EXPECT_FALSE(registerTownScene(engine, "menu", {}, kLevels));
     EXPECT_TRUE(engine.log().contains("no level file is known for the scene menu"));
     EXPECT_FALSE(registerTownScene(engine, "Hra", {}, fs::path()));

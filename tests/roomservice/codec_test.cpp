@@ -44,7 +44,7 @@ std::vector<ClientMessage> sampleClientMessages() {
             SetRoomProperties{7, {{"Team1Score", NetValue(3)}}, {{"Team1Score", NetValue(2)}}},
             SetPlayerProperties{8, {{"TeamName", NetValue("TEAM A")}}, {}},
             Instantiate{2000001, 2, "Spider3", {1, 0, -4}, {0, 1, 0, 0}, 0},
-            Destroy{2000001},
+            DestroyObject{2000001},
             RemoteCall{2000001, "DoDamage", RpcTarget::All, false, {NetValue(80.0f), NetValue(PlayerRef{2})}},
             StreamBatch{{{2000001, {NetValue(NetVec3{1, 2, 3}), NetValue("name"), NetValue()}}, {2000002, {}}}},
             LoadScene{"Hra 3"},

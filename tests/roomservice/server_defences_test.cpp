@@ -240,7 +240,7 @@ TEST(Defences, AnOffendersBufferedCallsGoWithIt) {
     h.sendMessages(1, {Instantiate{1000001, 1, "CatMeal", {}, {}, 0}});
     h.sendMessages(2, {RemoteCall{42, "Junk", RpcTarget::All, true, {}}});
     h.sendMessages(1, {RemoteCall{43, "Shake", RpcTarget::All, true, {}}});
-    for (int i = 0; i < 40 && !h.disconnected.count(2); ++i) h.sendMessages(2, {Destroy{1000001}});
+    for (int i = 0; i < 40 && !h.disconnected.count(2); ++i) h.sendMessages(2, {DestroyObject{1000001}});
     ASSERT_TRUE(h.disconnected.count(2)) << "refused destroys cut B off";
     h.connect(3, "Late");
     h.sendMessages(3, {JoinRoom{"CITY"}});
@@ -275,11 +275,11 @@ TEST(Defences, PersistentOffendersAreCutOffWhileHonestRatesAreNot) {
     };
     // Client 2 is B in a room of two where A is master and owns view 1000001.
     std::vector<Case> cases = {
-        {"foreign destroys, fast", {Destroy{1000001}}, 20, true},
+        {"foreign destroys, fast", {DestroyObject{1000001}}, 20, true},
         {"foreign streams, fast", {StreamBatch{{{1000001, {NetValue(1)}}}}}, 20, true},
         {"scene loads by a player who is not the master, fast", {LoadScene{"Hra"}}, 20, true},
         {"over-share buffered calls, fast", {RemoteCall{42, "Junk", RpcTarget::All, true, {}}}, 5, true},
-        {"eating others' food now and then", {Destroy{1000001}}, 1000, false},
+        {"eating others' food now and then", {DestroyObject{1000001}}, 1000, false},
         {"wrecking the town at full speed", {RemoteCall{42, "Shake", RpcTarget::All, true, {}}}, 250, false},
     };
     for (const auto& c : cases) {

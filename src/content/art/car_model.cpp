@@ -12,7 +12,6 @@ namespace st {
 
 namespace {
 
-constexpr Color kWhite{1, 1, 1, 1};
 constexpr Color kRubber{0.12f, 0.12f, 0.13f, 1};
 constexpr Color kChrome{0.75f, 0.76f, 0.78f, 1};
 
@@ -63,12 +62,12 @@ MeshPtr bodyMesh(CarModel model, Color paint) {
         b.box({0, (floorY + sh.bodyTop) / 2 + 0.2f, L / 2 - 1.1f}, {w, sh.bodyTop - floorY + 1.3f, 2.2f});  // the cab
         b.paint({0.9f, 0.9f, 0.88f, 1}, kMetal);
         b.box({0, (floorY + H) / 2 + 0.1f, -0.9f}, {w, H - floorY - 0.2f, L - 2.4f});  // the load box
-        b.paint(kWhite, kGlass);
+        b.paint(Color::white(), kGlass);
         b.box({0, sh.bodyTop + 0.75f, L / 2 - 0.55f}, {w - 0.2f, 0.8f, 1.12f});
     } else {
         b.box({0, (floorY + sh.bodyTop) / 2, 0}, {w, sh.bodyTop - floorY, L});
         const float z0 = -L / 2 + L * sh.cabinBack, z1 = L / 2 - L * sh.cabinFront;
-        b.paint(kWhite, kGlass);
+        b.paint(Color::white(), kGlass);
         cabin(b, w - 0.1f, sh.bodyTop, H - 0.08f, z0, z1, sh.boxy ? 0.1f : 0.45f, sh.boxy ? 0.05f : 0.18f);
         b.paint(paint, kMetal);
         // Pillars and roof over the glass.

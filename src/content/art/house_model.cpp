@@ -10,7 +10,6 @@ namespace st {
 
 namespace {
 
-constexpr Color kWhite{1, 1, 1, 1};
 constexpr Color kTrim{0.96f, 0.96f, 0.94f, 1};
 constexpr Color kFrameDark{0.3f, 0.25f, 0.2f, 1};
 constexpr Color kDoorWood{0.62f, 0.4f, 0.25f, 1};
@@ -59,7 +58,7 @@ void window(MeshBuilder& b, const Face& f, float along, float up, float w, float
             Color shutterColour) {
     b.paint(frame);
     panel(b, f, along, up, w + 0.24f, h + 0.24f, 0.08f);
-    b.paint(kWhite, kGlass);
+    b.paint(Color::white(), kGlass);
     panel(b, f, along, up, w, h, 0.1f);
     b.paint(frame);
     panel(b, f, along, up - h / 2 - 0.1f, w + 0.4f, 0.1f, 0.2f);  // the sill
@@ -109,7 +108,7 @@ void cottage(MeshBuilder& b, Vec3 s, Color wall, Dice& d) {
     b.paint({0.55f, 0.52f, 0.5f, 1}, kConcrete);
     b.boxOnGround({0, 0.2f, 0}, {s.x + 0.1f, 0.4f, s.z + 0.1f});  // the plinth
     const bool ridgeAlongZ = s.z > s.x;
-    b.paint(kWhite, d.chance(0.75f) ? kRoofTiles : kSlate);
+    b.paint(Color::white(), d.chance(0.75f) ? kRoofTiles : kSlate);
     const float over = 0.45f;
     if (ridgeAlongZ) {
         b.gable({0, wallH, 0}, {s.x + 2 * over, roofH, s.z + 2 * over});
@@ -149,7 +148,7 @@ void townhouse(MeshBuilder& b, Vec3 s, Color wall, Dice& d) {
     b.paint(kTrim, kPlaster);
     b.box({0, wallH - 0.15f, 0}, {s.x + 0.4f, 0.3f, s.z + 0.4f});  // the cornice
     b.box({0, 0.25f, 0}, {s.x + 0.12f, 0.5f, s.z + 0.12f});
-    b.paint(kWhite, kSlate);
+    b.paint(Color::white(), kSlate);
     b.push({0, wallH, 0}, Quat::euler(0, 90, 0));
     b.gable({}, {s.z + 0.5f, roofH, s.x + 0.3f});
     b.pop();
@@ -167,7 +166,7 @@ void townhouse(MeshBuilder& b, Vec3 s, Color wall, Dice& d) {
 // A city block: a shop floor, storeys of windows, a flat roof with a parapet.
 void block(MeshBuilder& b, Vec3 s, Color wall, Dice& d) {
     b.paint(wall, d.chance(0.3f) ? kBrick : kPlaster);
-    if (d.chance(0.3f)) b.paint(kWhite, kBrick);
+    if (d.chance(0.3f)) b.paint(Color::white(), kBrick);
     b.boxOnGround({0, s.y / 2, 0}, {s.x, s.y, s.z});
     b.paint({0.5f, 0.5f, 0.52f, 1}, kConcrete);
     b.box({0, s.y + 0.3f, 0}, {s.x + 0.2f, 0.6f, s.z + 0.2f});       // the parapet
@@ -195,7 +194,7 @@ void villa(MeshBuilder& b, Vec3 s, Color wall, Dice& d) {
     const float wallH = s.y * 0.6f, roofH = s.y - wallH;
     b.paint(wall, kPlaster);
     b.boxOnGround({0, wallH / 2, 0}, {s.x, wallH, s.z});
-    b.paint(kWhite, d.chance(0.6f) ? kRoofTiles : kSlate);
+    b.paint(Color::white(), d.chance(0.6f) ? kRoofTiles : kSlate);
     b.hip({0, wallH, 0}, {s.x + 1.0f, roofH, s.z + 1.0f}, s.x * 0.35f);
     Face f[4];
     facesOf(s.x, s.z, f);
@@ -300,7 +299,7 @@ void tower(MeshBuilder& b, Vec3 s, Color wall, Dice& d) {
     b.paint(kTrim, kPlaster);
     b.box({0, shaft - 0.2f, 0}, {s.x + 0.5f, 0.4f, s.z + 0.5f});
     b.box({0, shaft * 0.5f, 0}, {s.x + 0.25f, 0.3f, s.z + 0.25f});
-    b.paint(kWhite, kSlate);
+    b.paint(Color::white(), kSlate);
     b.hip({0, shaft, 0}, {s.x + 0.3f, spire, s.z + 0.3f}, 0);
     b.paint({0.85f, 0.7f, 0.2f, 1});
     b.sphere({0, shaft + spire + 0.25f, 0}, {0.25f, 0.25f, 0.25f}, 6, 8, true);

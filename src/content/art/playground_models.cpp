@@ -8,7 +8,6 @@
 namespace st {
 
 namespace {
-constexpr Color kWhite{1, 1, 1, 1};
 constexpr Color kMetalGrey{0.7f, 0.72f, 0.75f, 1};
 
 void fish(MeshBuilder& b, Vec3 at, float length) {
@@ -25,7 +24,7 @@ void fish(MeshBuilder& b, Vec3 at, float length) {
 
 MeshPtr ballMesh() {
     MeshBuilder b;
-    const Color stripes[] = {{0.95f, 0.2f, 0.2f, 1}, kWhite, {0.2f, 0.45f, 0.95f, 1}, kWhite, {0.98f, 0.85f, 0.2f, 1}, kWhite};
+    const Color stripes[] = {{0.95f, 0.2f, 0.2f, 1}, Color::white(), {0.2f, 0.45f, 0.95f, 1}, Color::white(), {0.98f, 0.85f, 0.2f, 1}, Color::white()};
     const int sides = 12;
     for (int k = 0; k < sides; ++k) {
         b.paint(stripes[k % 6]);
@@ -45,7 +44,7 @@ MeshPtr ballMesh() {
 
 MeshPtr sandpitMesh() {
     MeshBuilder b;
-    b.paint(kWhite, kSand);
+    b.paint(Color::white(), kSand);
     b.boxOnGround({0, 0.12f, 0}, {3.8f, 0.24f, 3.8f});
     b.paint({0.75f, 0.55f, 0.35f, 1}, kWood);
     for (float k : {-1.0f, 1.0f}) {

@@ -11,7 +11,6 @@ namespace st {
 
 namespace {
 
-constexpr Color kWhite{1, 1, 1, 1};
 
 Color dim(Color c, float k) { return {c.r * k, c.g * k, c.b * k, c.a}; }
 
@@ -37,7 +36,7 @@ Surface groundSurface(GroundLook g) {
 
 MeshPtr groundMesh(const GroundLayout& g) {
     MeshBuilder b;
-    b.paint(kWhite, groundSurface(g.look));
+    b.paint(Color::white(), groundSurface(g.look));
     b.box({}, {g.width, 1, g.depth});
     return b.build("Ground");
 }
@@ -69,7 +68,7 @@ MeshPtr roadMesh(const RoadLayout& road, float lift) {
     const float step = path.length() / steps;
     for (int i = 0; i < steps; ++i) {
         float d0 = i * step, d1 = (i + 1) * step;
-        b.paint(kWhite, kAsphalt);
+        b.paint(Color::white(), kAsphalt);
         b.quad(edge(d0, -1), edge(d0, 1), edge(d1, 1), edge(d1, -1), {0, 1, 0});
         // Dashes down the middle of the street (the lane's outer edge) every
         // other step, where the lane runs straight.
@@ -101,7 +100,7 @@ MeshPtr treeMesh(TreeKind kind, std::uint32_t seed) {
     const float lean = (hash01(seed, 1) - 0.5f) * 0.3f;
     switch (kind) {
         case TreeKind::Oak: {
-            b.paint(kWhite, kBark);
+            b.paint(Color::white(), kBark);
             b.frustum({}, 0.38f, 0.25f, 2.6f, 7);
             b.paint({1, 1, 1, 1}, kLeaves);
             b.sphere({0, 3.6f, 0}, {1.9f, 1.5f, 1.9f}, 5, 8, true);
@@ -113,7 +112,7 @@ MeshPtr treeMesh(TreeKind kind, std::uint32_t seed) {
             break;
         }
         case TreeKind::Pine: {
-            b.paint(kWhite, kBark);
+            b.paint(Color::white(), kBark);
             b.cylinder({}, 0.22f, 1.6f, 6);
             b.paint({0.75f, 0.85f, 0.75f, 1}, kLeaves);
             for (int k = 0; k < 3; ++k) b.cone({0, 1.2f + k * 1.3f, 0}, 1.7f - k * 0.45f, 2.2f, 8);
@@ -274,7 +273,7 @@ MeshPtr propMesh(const PropLayout& p) {
             break;
         case PropKind::Asphalt:
         case PropKind::Paving:
-            b.paint(kWhite, p.kind == PropKind::Asphalt ? kAsphalt : kPaving);
+            b.paint(Color::white(), p.kind == PropKind::Asphalt ? kAsphalt : kPaving);
             b.quad({-s.x / 2, 0, -s.z / 2}, {s.x / 2, 0, -s.z / 2}, {s.x / 2, 0, s.z / 2}, {-s.x / 2, 0, s.z / 2},
                    {0, 1, 0});
             break;

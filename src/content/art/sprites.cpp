@@ -59,7 +59,6 @@ float roundedBox(float x, float y, float x0, float y0, float x1, float y1, float
     return std::sqrt(dx * dx + dy * dy) - r;
 }
 
-Color shade(Color c, float k) { return {c.r * k, c.g * k, c.b * k, c.a}; }
 Color mixed(Color a, Color b, float t) { return lerp(a, b, std::clamp(t, 0.0f, 1.0f)); }
 
 // A cartoon button: a dark outline, a darker lip at the bottom, a face

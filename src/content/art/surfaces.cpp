@@ -15,9 +15,9 @@ constexpr int kSize = 256;
 
 // A picture being painted, with noise that wraps at its edges so it repeats
 // without a seam.
-class Canvas {
+class TextureCanvas {
 public:
-    explicit Canvas(std::uint32_t seed) : seed_(seed), rgba_(kSize * kSize * 4, 255) {}
+    explicit TextureCanvas(std::uint32_t seed) : seed_(seed), rgba_(kSize * kSize * 4, 255) {}
 
     void set(int x, int y, Color c) {
         x = ((x % kSize) + kSize) % kSize;
@@ -83,10 +83,9 @@ private:
     std::vector<std::uint8_t> rgba_;
 };
 
-Color shade(Color c, float k) { return {c.r * k, c.g * k, c.b * k, c.a}; }
 
 TexturePtr plaster() {
-    Canvas c(1);
+    TextureCanvas c(1);
     c.fill([&](float x, float y) {
         float n = c.fbm(x, y, 8, 4);
         float speck = c.hash(static_cast<int>(x), static_cast<int>(y), 9) > 0.97f ? 0.9f : 1.0f;
@@ -97,7 +96,7 @@ TexturePtr plaster() {
 
 // Rows of bricks in running bond, each with its own tone, in pale mortar.
 TexturePtr brick() {
-    Canvas c(2);
+    TextureCanvas c(2);
     const int rows = 8, perRow = 4, mortar = 3;
     const int bh = kSize / rows, bw = kSize / perRow;
     c.fill([&](float x, float y) {
@@ -115,7 +114,7 @@ TexturePtr brick() {
 
 // Rounded clay tiles in overlapping rows; the shadow under each row's edge.
 TexturePtr roofTiles(Color clay, std::uint32_t seed, const char* name, bool scalloped) {
-    Canvas c(seed);
+    TextureCanvas c(seed);
     const int rows = 8, perRow = 8;
     const float rh = static_cast<float>(kSize) / rows, tw = static_cast<float>(kSize) / perRow;
     c.fill([&](float x, float y) {
@@ -135,7 +134,7 @@ TexturePtr roofTiles(Color clay, std::uint32_t seed, const char* name, bool scal
 
 TexturePtr speckled(std::uint32_t seed, const char* name, Color base, float variation, int cells, float speckShare,
                     Color speck) {
-    Canvas c(seed);
+    TextureCanvas c(seed);
     c.fill([&](float x, float y) {
         float n = c.fbm(x, y, cells, 4);
         Color k = shade(base, 1 - variation / 2 + variation * n);
@@ -146,7 +145,7 @@ TexturePtr speckled(std::uint32_t seed, const char* name, Color base, float vari
 }
 
 TexturePtr grass() {
-    Canvas c(6);
+    TextureCanvas c(6);
     c.fill([&](float x, float y) {
         float patches = c.fbm(x, y, 4, 3);
         float blades = c.noise(x * 1.0f, y * 0.25f, 128, 2);
@@ -158,7 +157,7 @@ TexturePtr grass() {
 
 // Pale strands: tinted by the fur's colour on the model.
 TexturePtr fur() {
-    Canvas c(7);
+    TextureCanvas c(7);
     c.fill([&](float x, float y) {
         float strands = c.noise(x * 0.2f, y, 128, 1);
         float clumps = c.fbm(x, y, 8, 2, 3);
@@ -168,7 +167,7 @@ TexturePtr fur() {
 }
 
 TexturePtr wood() {
-    Canvas c(8);
+    TextureCanvas c(8);
     const int planks = 4;
     const float pw = static_cast<float>(kSize) / planks;
     c.fill([&](float x, float y) {
@@ -183,7 +182,7 @@ TexturePtr wood() {
 
 // Corrugated sheet: pale, to be tinted.
 TexturePtr metal() {
-    Canvas c(9);
+    TextureCanvas c(9);
     c.fill([&](float x, float y) {
         float ridge = 0.5f + 0.5f * std::cos(x / kSize * 2 * 3.14159265f * 16);
         float wear = c.fbm(x, y, 8, 3);
@@ -193,7 +192,7 @@ TexturePtr metal() {
 }
 
 TexturePtr leaves() {
-    Canvas c(13);
+    TextureCanvas c(13);
     c.fill([&](float x, float y) {
         float clumps = c.fbm(x, y, 16, 3);
         float light = c.noise(x, y, 64, 5);
@@ -204,7 +203,7 @@ TexturePtr leaves() {
 }
 
 TexturePtr bark() {
-    Canvas c(14);
+    TextureCanvas c(14);
     c.fill([&](float x, float y) {
         float furrows = c.noise(x, y * 0.15f, 32, 1);
         return shade({0.45f, 0.32f, 0.2f}, 0.65f + 0.45f * furrows);
@@ -213,7 +212,7 @@ TexturePtr bark() {
 }
 
 TexturePtr water() {
-    Canvas c(15);
+    TextureCanvas c(15);
     c.fill([&](float x, float y) {
         float ripples = c.fbm(x, y, 8, 4);
         float glint = std::pow(c.noise(x, y, 32, 3), 6.0f);
@@ -224,7 +223,7 @@ TexturePtr water() {
 }
 
 TexturePtr paving() {
-    Canvas c(16);
+    TextureCanvas c(16);
     const int stones = 8;
     const int sw = kSize / stones;
     c.fill([&](float x, float y) {
@@ -239,7 +238,7 @@ TexturePtr paving() {
 }
 
 TexturePtr fabric() {
-    Canvas c(17);
+    TextureCanvas c(17);
     c.fill([&](float x, float y) {
         int ix = static_cast<int>(x), iy = static_cast<int>(y);
         float weave = ((ix / 2 + iy / 2) % 2) ? 0.95f : 0.85f;
@@ -249,7 +248,7 @@ TexturePtr fabric() {
 }
 
 TexturePtr camouflage() {
-    Canvas c(18);
+    TextureCanvas c(18);
     const Color tones[4] = {{0.36f, 0.42f, 0.25f}, {0.5f, 0.47f, 0.32f}, {0.24f, 0.28f, 0.18f}, {0.42f, 0.36f, 0.24f}};
     c.fill([&](float x, float y) {
         float n = c.fbm(x, y, 4, 3);
@@ -262,7 +261,7 @@ TexturePtr camouflage() {
 
 // Sky and a cloud reflected, brighter at the top of the pane.
 TexturePtr glass() {
-    Canvas c(19);
+    TextureCanvas c(19);
     c.fill([&](float x, float y) {
         float t = y / kSize;
         Color sky = lerp(Color{0.75f, 0.88f, 1.0f}, Color{0.35f, 0.55f, 0.75f}, t);

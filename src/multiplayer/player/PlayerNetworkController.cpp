@@ -83,7 +83,10 @@ void PlayerNetworkController::onStreamStep(NetStream& stream) {
         stream.write(lookTarget->transform().position());
         stream.write(lookTarget->transform().rotation());
         const auto team = localTeam(roomClient());
-        stream.write(team ? NetValue(*team) : NetValue());
+        if (team)
+            stream.write(*team);
+        else
+            stream.writeNothing();
         return;
     }
     stream.read(correctPlayerPos) && stream.read(correctPlayerRot) && stream.read(PlayerName) &&

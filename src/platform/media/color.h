@@ -36,4 +36,7 @@ constexpr Color lerp(Color a, Color b, float t) {
     return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
 }
 
+// Darker (k < 1) or lighter, alpha kept.
+constexpr Color shade(Color c, float k) { return {c.r * k, c.g * k, c.b * k, c.a}; }
+
 }  // namespace st

@@ -31,7 +31,9 @@ public:
     void write(Quat q);
     void write(const NetValue& v) { put(v); }
     // A value that carries nothing, e.g. an absent property.
-    void writeNothing() { put(NetValue()); }
+    void writeNothing() {
+        if (out_) out_->emplace_back();
+    }
 
     bool read(std::int32_t& v) { return take(v); }
     bool read(bool& v) { return take(v); }

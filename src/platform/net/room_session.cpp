@@ -743,7 +743,7 @@ std::int32_t RoomSession::allocateViewIds(int count) {
 
 bool RoomSession::sendInstantiate(const Instantiate& message) { return inRoom() && sendReliable(message); }
 
-bool RoomSession::sendDestroy(std::int32_t viewId) { return inRoom() && sendReliable(Destroy{viewId}); }
+bool RoomSession::sendDestroy(std::int32_t viewId) { return inRoom() && sendReliable(DestroyObject{viewId}); }
 
 bool RoomSession::sendRemoteCall(const RemoteCall& call) { return inRoom() && sendReliable(call); }
 

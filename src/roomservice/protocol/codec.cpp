@@ -266,7 +266,7 @@ template <class Ar> void visit(Ar& a, Instantiate& m) {
     a.quat(m.rotation);
     a.u8(m.group);
 }
-template <class Ar> void visit(Ar& a, Destroy& m) { a.i32(m.viewId); }
+template <class Ar> void visit(Ar& a, DestroyObject& m) { a.i32(m.viewId); }
 template <class Ar> void visit(Ar& a, RemoteCall& m) {
     a.i32(m.viewId);
     a.name(m.method);

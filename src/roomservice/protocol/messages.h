@@ -96,7 +96,7 @@ struct Instantiate {
     NetQuat rotation;
     std::uint8_t group = 0;
 };
-struct Destroy {
+struct DestroyObject {
     std::int32_t viewId = 0;
 };
 struct RemoteCall {
@@ -133,7 +133,7 @@ struct ClaimSeat {
 };
 
 using ClientMessage = std::variant<Hello, Ping, SetPlayerName, CreateRoom, JoinRoom, JoinRandomRoom, LeaveRoom,
-                                   SetRoomProperties, SetPlayerProperties, Instantiate, Destroy, RemoteCall,
+                                   SetRoomProperties, SetPlayerProperties, Instantiate, DestroyObject, RemoteCall,
                                    StreamBatch, LoadScene, RejoinRoom, ClaimSeat>;
 
 // ---------------------------------------------------------------- service to client

@@ -232,7 +232,7 @@ void RoomServer::handle(ClientSession& c, ClientMessage& message, double nowMs) 
             else if constexpr (std::is_same_v<M, SetRoomProperties>) onSetRoomProperties(c, m, nowMs);
             else if constexpr (std::is_same_v<M, SetPlayerProperties>) onSetPlayerProperties(c, m, nowMs);
             else if constexpr (std::is_same_v<M, Instantiate>) onInstantiate(c, m, nowMs);
-            else if constexpr (std::is_same_v<M, Destroy>) onDestroy(c, m, nowMs);
+            else if constexpr (std::is_same_v<M, DestroyObject>) onDestroy(c, m, nowMs);
             else if constexpr (std::is_same_v<M, RemoteCall>) onRemoteCall(c, m, nowMs);
             else if constexpr (std::is_same_v<M, StreamBatch>) onStreamBatch(c, m, nowMs);
             else if constexpr (std::is_same_v<M, LoadScene>) onLoadScene(c, m, nowMs);
@@ -480,7 +480,7 @@ void RoomServer::onInstantiate(ClientSession& c, Instantiate& m, double nowMs) {
     broadcast(room, event, c.actor);
 }
 
-void RoomServer::onDestroy(ClientSession& c, const Destroy& m, double nowMs) {
+void RoomServer::onDestroy(ClientSession& c, const DestroyObject& m, double nowMs) {
     if (c.stage != Stage::InRoom) return refuse(c, nowMs);
     Room& room = *c.room;
     const NetObject* o = room.objectOfView(m.viewId);

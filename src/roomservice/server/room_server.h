@@ -95,7 +95,7 @@ private:
     void onSetRoomProperties(ClientSession& c, const SetRoomProperties& m, double nowMs);
     void onSetPlayerProperties(ClientSession& c, const SetPlayerProperties& m, double nowMs);
     void onInstantiate(ClientSession& c, Instantiate& m, double nowMs);
-    void onDestroy(ClientSession& c, const Destroy& m, double nowMs);
+    void onDestroy(ClientSession& c, const DestroyObject& m, double nowMs);
     void onRemoteCall(ClientSession& c, RemoteCall& m, double nowMs);
     void onStreamBatch(ClientSession& c, const StreamBatch& m, double nowMs);
     void onLoadScene(ClientSession& c, LoadScene& m, double nowMs);

@@ -236,7 +236,7 @@ TEST(Depth, LowerDepthAndWindowsDrawInFront) {
     auto order = [&] {
         std::vector<std::string> names;
         for (const GuiControl& c : h.gui.controls())
-            names.push_back(c.kind == ControlKind::Window ? "w" + std::to_string(c.windowId) : c.text);
+            names.push_back(c.kind == ControlKind::Window ? std::string("w").append(std::to_string(c.windowId)) : c.text);
         return names;
     };
     EXPECT_EQ(order(), (std::vector<std::string>{"name tag", "hud", "w7", "w8", "lobby"}));
