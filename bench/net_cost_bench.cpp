@@ -29,6 +29,15 @@ std::vector<std::string> roomdArgs(std::uint16_t port, std::vector<std::string> 
     return args;
 }
 
+// A Redis of the benchmark's own on a free port, keeping nothing on disk.
+std::unique_ptr<Child> startRedis(std::uint16_t& port) {
+    port = freePort(SOCK_STREAM);
+    return std::make_unique<Child>(REDIS_SERVER_PATH,
+                                   std::vector<std::string>{"--port", std::to_string(port), "--bind", "127.0.0.1", "--save",
+                                                            "", "--appendonly", "no", "--dir", "/tmp"},
+                                   port, Child::Port::Tcp);
+}
+
 struct Measured {
     double usPerMessage = 0, cpuPercent = 0, p50 = 0, p99 = 0, delivery = 0;
     double loadAverage = 0;  // the machine's, over the last minute, as the window closed
@@ -143,11 +152,8 @@ void BM_TenThousandPlayers(benchmark::State& state) {
         std::vector<Child*> measured;
         std::vector<std::string> shared;
         if (processes > 1) {
-            std::uint16_t redisPort = freePort(SOCK_STREAM);
-            redis = std::make_unique<Child>(REDIS_SERVER_PATH,
-                                            std::vector<std::string>{"--port", std::to_string(redisPort), "--bind", "127.0.0.1",
-                                                                     "--save", "", "--appendonly", "no", "--dir", "/tmp"},
-                                            redisPort, Child::Port::Tcp);
+            std::uint16_t redisPort = 0;
+            redis = startRedis(redisPort);
             measured.push_back(redis.get());
             shared = {"--redis", "127.0.0.1:" + std::to_string(redisPort)};
         }
@@ -226,10 +232,8 @@ void BM_DirectoryCost(benchmark::State& state) {
             directoryMs["alone_create"] = c;
             directoryMs["alone_join"] = j;
         }
-        std::uint16_t redisPort = freePort(SOCK_STREAM);
-        Child redis(REDIS_SERVER_PATH, {"--port", std::to_string(redisPort), "--bind", "127.0.0.1", "--save", "",
-                                        "--appendonly", "no", "--dir", "/tmp"},
-                    redisPort, Child::Port::Tcp);
+        std::uint16_t redisPort = 0;
+        std::unique_ptr<Child> redis = startRedis(redisPort);
         std::string shared = "127.0.0.1:" + std::to_string(redisPort);
         std::uint16_t a = freePort(SOCK_DGRAM);
         Child first(ROOMD_PATH, roomdArgs(a, {"--redis", shared}), a);

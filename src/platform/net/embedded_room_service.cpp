@@ -17,7 +17,7 @@ bool EmbeddedRoomService::start() {
     host.bindAddress = "127.0.0.1";
     host.port = port_;
     host.maxClients = 64;
-    host.sockets = 1;
+    host.sockets = 1;  // a game's few players
     host.socketBufferBytes = 1 << 20;
     host_ = std::make_unique<RoomServerHost>(host, ServerSettings{});
     std::string error;

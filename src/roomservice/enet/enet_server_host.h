@@ -26,7 +26,9 @@ struct HostSettings {
     // spread the traffic over threads, at the price of handing it over.
     int ioThreads = 1;
     // With one I/O thread, the sockets (ENet hosts) sharing the port: ENet's
-    // work on each round grows with the peers of the socket it serves.
+    // work on each round grows with the peers of the socket it serves. Four
+    // took about 8 % off the CPU per message at 1,000 rooms of four (none
+    // to see at 100), and hold 16,380 clients.
     int sockets = 4;
     // The default 256 KiB is about 10 ms of traffic at full load.
     int socketBufferBytes = 8 << 20;
