@@ -309,21 +309,32 @@ void BM_RoomsOfPlayingBots(benchmark::State& state) {
 BENCHMARK(BM_RoomsOfPlayingBots)->Arg(1)->Arg(8)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Doubles the rooms while the machine holds them (every bot in its room at
-// its frame rate, the service's p99 within 5 ms); reports the most it held.
+// its frame rate, the service's p99 within 5 ms), then narrows the gap to the
+// first it did not hold down to an eighth; reports the most it held. Each
+// room's process takes some 120 MB: at most six rooms a core are tried.
 void BM_MostRoomsOfBotsThisMachineHolds(benchmark::State& state) {
     for (auto _ : state) {
-        int held = 0;
+        int held = 0, failed = 0;
         RoomsResult best;
-        const int limit = static_cast<int>(std::thread::hardware_concurrency()) * 4;
-        for (int rooms = 1; rooms <= limit; rooms *= 2) {
+        auto tryRooms = [&](int rooms) {
             const RoomsResult r = playRooms(rooms);
-            std::fprintf(stderr, "bench_bots: %d rooms: p99 %.2f ms, bots at %.1f fps, %d of %d players in rooms\n", rooms,
-                         r.p99Ms, r.botFps, r.playersInRooms, 4 * rooms);
-            if (!holds(r, rooms)) break;
-            held = rooms;
-            best = r;
-        }
+            const bool ok = holds(r, rooms);
+            std::fprintf(stderr, "bench_bots: %d rooms: p99 %.2f ms, bots at %.1f fps, %d of %d players in rooms: %s\n",
+                         rooms, r.p99Ms, r.botFps, r.playersInRooms, 4 * rooms, ok ? "held" : "not held");
+            if (ok) {
+                held = rooms;
+                best = r;
+            } else {
+                failed = rooms;
+            }
+            return ok;
+        };
+        const int limit = static_cast<int>(std::thread::hardware_concurrency()) * 6;
+        int rooms = 1;
+        while (tryRooms(rooms) && rooms < limit) rooms = std::min(rooms * 2, limit);
+        while (failed > 0 && failed - held > std::max(1, held / 8)) tryRooms((held + failed) / 2);
         report(state, held, best);
+        state.counters["rooms_not_held"] = failed;  // 0: the limit was held
     }
 }
 BENCHMARK(BM_MostRoomsOfBotsThisMachineHolds)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -96,7 +96,9 @@ int main(int argc, char** argv) {
         ->needs(playing)
         ->excludes("--server")
         ->capture_default_str();
-    app.add_option("--seed", play.seed, "with --play: the first bot's seed; the others count on from it, and the bots' names follow their seeds")
+    app.add_option("--seed", play.seed,
+                   "with --play: the first bot's seed; the others count on from it, and the bots' names follow their "
+                   "seeds")
         ->needs(playing)
         ->capture_default_str();
     app.add_option("--fps", play.framesPerSecond, "with --play: frames a second of every bot")

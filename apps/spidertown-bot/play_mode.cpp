@@ -135,8 +135,8 @@ PlayReport runPlay(const PlayOptions& o, const volatile std::sig_atomic_t& stop)
     for (std::size_t i = 0; i < clients.size(); ++i) {
         const BotClient& c = *clients[i];
         const BotTally& t = c.bot().tally();
-        r.bots.push_back({c.name(), t.lastRoom, t.kills, t.falls, t.deaths, t.wrecked, t.score, t.rounds, reached[i], t.lastList,
-                          t.lastRoundOver});
+        r.bots.push_back({c.name(), t.lastRoom, t.kills, t.falls, t.deaths, t.wrecked, t.score, t.rounds, reached[i],
+                          t.lastList, t.lastRoundOver});
         all.merge(c.frameTimes());
     }
     r.frames = all.count();

@@ -4,8 +4,9 @@
 // picks a side in the pause menu, goes for food when its bar runs low, hunts
 // other players' spiders that come near, and otherwise wrecks the nearest
 // house or car, keeping out of kill volumes and working itself loose when it
-// is stuck. Once the round is over it lets go of the controls. Its only randomness is its own generator, so what it does
-// depends on its seed and what it sees, never on the game's draws.
+// is stuck; once the round is over it lets go of the controls. Its only
+// randomness is its own generator, so what it does depends on its seed and
+// what it sees, never on the game's draws.
 #include <cstdint>
 #include <optional>
 #include <string>
