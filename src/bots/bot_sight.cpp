@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "bots/kill_zones.h"
 #include "core/keys/preference_keys.h"
 #include "core/kozaskript.h"
 #include "multiplayer/player/DrawPlayerName.h"
@@ -17,6 +16,7 @@
 #include "platform/physics/collider.h"
 #include "platform/ui/progress_bar.h"
 #include "world/Destrukce_domu.h"
+#include "world/Destroy.h"
 #include "world/explozeAuta.h"
 
 namespace st {
@@ -38,6 +38,15 @@ Collider* reachVolume(const GameObject& o) {
             best = c;
     }
     return best;
+}
+
+// The level's kill volumes, as boxes.
+std::vector<Bounds> killZones(Engine& engine) {
+    std::vector<Bounds> out;
+    for (Destroy* zone : engine.findObjectsOfType<Destroy>())
+        if (auto* c = zone->gameObject().getComponent<Collider>(); c && zone->gameObject().activeInHierarchy())
+            out.push_back(c->bounds());
+    return out;
 }
 
 bool falling(const Destrukce_domu& house) {
