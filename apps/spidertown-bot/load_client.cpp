@@ -1,4 +1,5 @@
 #include "load_client.h"
+#include "send_schedule.h"
 
 #include <enet/enet.h>
 #include <poll.h>
@@ -254,7 +255,7 @@ private:
         b.everReady = true;
         double now = shared_.nowMs();
         // Spread the players over the period so they do not all send at once.
-        b.nextSend = now + (1000.0 / o_.rate) * ((b.seat * 7919 + b.room * 104729) % 1000) / 1000.0;
+        b.nextSend = now + (1000.0 / o_.rate) * sendPhase(firstRoom_ + b.room, b.seat);
         b.nextCall = now + o_.callIntervalSeconds * 1000.0 * ((b.seat * 31 + b.room * 17) % 100) / 100.0;
         shared_.ready.fetch_add(1);
     }
@@ -455,13 +456,11 @@ private:
             if (b.stage != Bot::Stage::Ready || !sending || o_.idle) continue;
             // What falls due while a bot was held up is not sent in a burst later.
             if (now >= b.nextSend) {
-                b.nextSend += 1000.0 / o_.rate;
-                if (b.nextSend < now) b.nextSend = now + 1000.0 / o_.rate;
+                b.nextSend = nextSendAfter(b.nextSend, now, 1000.0 / o_.rate);
                 sendUpdate(b, now, p == Phase::Measure);
             }
             if (now >= b.nextCall) {
-                b.nextCall += o_.callIntervalSeconds * 1000.0;
-                if (b.nextCall < now) b.nextCall = now + o_.callIntervalSeconds * 1000.0;
+                b.nextCall = nextSendAfter(b.nextCall, now, o_.callIntervalSeconds * 1000.0);
                 sendCall(b, now, p == Phase::Measure);
             }
         }
