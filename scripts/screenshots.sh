@@ -28,7 +28,7 @@ shoot menu menu.png 120 0
 "$SIM" --scene demo --seconds 0.05 --prefs "$WORK/prefs-played.sqlite" --set single=i:1 --set selectedDino=i:3 \
   --set ad=i:0 --set level=i:3 --set xp=f:0.6 --set skore=i:12840 >/dev/null
 echo "0.5 tap PlayButton" >"$WORK/choose.txt"
-shoot menu species.png 200 played --script "$WORK/choose.txt"
+shoot menu spider-and-town-choice.png 200 played --script "$WORK/choose.txt"
 species=0
 for scene in "Hra" "Hra 2" "Hra 3" "Hra 4" "Hra 5" "Hra 6" "SP" "SP2"; do
   file="town-$(echo "$scene" | tr 'A-Z ' 'a-z-').png"
